@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace quillmar::base {
+
+// Thrown by a fatal stop after its report is printed; whoever runs the thread or task catches it
+// and ends that thread or task (or the process) as the caller requires.
+class FatalStop : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Prints "thread '<name>' stopped at <place>: <step> returned an error: <error.debug()>" to
+// standard error and throws FatalStop.
+[[noreturn]] void fatal_stop(std::string_view place, std::string_view step, const Error& error);
+
+// The same report for a failure without an Error value.
+[[noreturn]] void fatal_stop(std::string_view place, std::string_view message);
+
+// Names the calling thread for fatal reports (and for the system, within its 15-byte limit).
+void set_thread_name(std::string_view name);
+std::string thread_name();
+
+}  // namespace quillmar::base

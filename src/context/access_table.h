@@ -1,0 +1,8 @@
+#pragma once
+
+// Placeholder until the access table records land.
+namespace quillmar::context {
+
+struct AccessTable {};
+
+}  // namespace quillmar::context

@@ -1,0 +1,58 @@
+#include <utility>
+
+#include "context/application_context.h"
+#include "context/compiled_config.h"
+#include "context/default_window_icon.h"
+#include "context/fatal.h"
+
+namespace quillmar::context {
+namespace {
+
+std::vector<WindowSpec> build_windows() {
+  auto drafts = compiled::windows();
+  std::vector<WindowSpec> windows;
+  windows.reserve(drafts.size());
+  for (auto& draft : drafts) {
+    auto url = base::Url::parse(draft.url);
+    if (!url) fatal_in_context_build("window address", url.error());
+    draft.spec.url = std::move(*url);
+    windows.push_back(std::move(draft.spec));
+  }
+  return windows;
+}
+
+AppConfig build_config() {
+  AppConfig config;
+  config.product_name = std::string{compiled::product_name()};
+  config.version = std::string{compiled::version()};
+  config.identifier = std::string{compiled::identifier()};
+  config.app.windows = build_windows();
+  config.app.global_script_interface = compiled::global_script_interface();
+  for (auto icon : compiled::bundle_icons()) config.bundle.icons.emplace_back(icon);
+  config.bundle.webview_install_mode = compiled::webview_install_mode();
+  config.plugins = compiled::plugin_settings();
+  return config;
+}
+
+PackageIdentity build_identity() {
+  auto version = base::SemVer::parse(compiled::version());
+  if (!version) fatal_in_context_build("package version", version.error());
+  return PackageIdentity{std::string{compiled::product_name()}, std::move(*version),
+                         compiled::authors(), compiled::description(), compiled::package_name()};
+}
+
+}  // namespace
+
+ApplicationContext build_context() {
+  if (compiled::test_fault("context")) {
+    fatal_in_context_build("test fault", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
+  }
+  auto config = build_config();
+  AssetProvider assets;
+  auto package = build_identity();
+  framework::AccessAuthority access;
+  return ApplicationContext{std::move(config), std::move(package), std::nullopt,
+                            default_window_icon(), assets, std::move(access), std::nullopt};
+}
+
+}  // namespace quillmar::context

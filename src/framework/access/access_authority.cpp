@@ -1,0 +1,1 @@
+#include "framework/access/access_authority.h"

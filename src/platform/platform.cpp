@@ -1,0 +1,1 @@
+// Platform interfaces live beside this file; backends in gtk/, posix/, win32/.

@@ -1,0 +1,1 @@
+#include "scripts/page_scripts.h"
