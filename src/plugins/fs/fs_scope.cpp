@@ -1,0 +1,86 @@
+#include "plugins/fs/fs_scope.h"
+
+#include <string>
+#include <system_error>
+
+namespace quillmar::plugins::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+Result<std::string> entry_path(const nlohmann::json& entry) {
+  if (entry.is_string()) return entry.get<std::string>();
+  if (entry.is_object()) {
+    auto member = entry.find("path");
+    if (member != entry.end() && member->is_string()) return member->get<std::string>();
+  }
+  return fail("Scope",
+              "error deserializing scope: an entry must be a path text or an object with "
+              "a text member \"path\", found " +
+                  entry.dump());
+}
+
+// Appends the patterns of one entry: the folder as configured and, when links make it differ,
+// the folder's real location, so the real form of a path can be checked as well.
+Result<void> add_entry(const nlohmann::json& entry, const platform::KnownFolders& folders,
+                       PatternOptions options, std::vector<PathPattern>& out) {
+  auto text = entry_path(entry);
+  if (!text) return std::unexpected(text.error());
+  std::string_view pattern = *text;
+  if (!pattern.starts_with('$')) {
+    out.push_back(PathPattern::compile({}, pattern, options));
+    return {};
+  }
+  auto end = pattern.find_first_of("/\\");
+  auto folder = platform::folder_from_variable(pattern.substr(0, end));
+  if (!folder) {
+    out.push_back(PathPattern::compile({}, pattern, options));
+    return {};
+  }
+  auto resolved = folders.resolve(*folder);
+  if (!resolved) return {};
+  std::string_view rest = end == std::string_view::npos ? std::string_view{} : pattern.substr(end);
+  stdfs::path configured = resolved->lexically_normal();
+  out.push_back(PathPattern::compile(configured.string(), rest, options));
+  std::error_code error;
+  stdfs::path real = stdfs::weakly_canonical(configured, error);
+  if (!error && real != configured)
+    out.push_back(PathPattern::compile(real.string(), rest, options));
+  return {};
+}
+
+bool any_matches(const std::vector<PathPattern>& patterns, const stdfs::path& path) {
+  const std::string& text = path.native();
+  for (const auto& pattern : patterns) {
+    if (pattern.matches(text)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<FsScope> FsScope::compile(const ScopeEntries& entries, const platform::KnownFolders& folders,
+                                 PatternOptions options) {
+  FsScope scope;
+  for (const auto& entry : entries.allow) {
+    if (auto added = add_entry(entry, folders, options, scope.allow_); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  for (const auto& entry : entries.deny) {
+    if (auto added = add_entry(entry, folders, options, scope.deny_); !added) {
+      return std::unexpected(added.error());
+    }
+  }
+  return scope;
+}
+
+bool FsScope::is_denied(const stdfs::path& path) const {
+  return any_matches(deny_, path);
+}
+
+bool FsScope::is_admitted(const stdfs::path& path) const {
+  return any_matches(allow_, path);
+}
+
+}  // namespace quillmar::plugins::fs
