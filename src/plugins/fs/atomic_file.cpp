@@ -79,6 +79,12 @@ Result<AtomicFile> AtomicFile::begin(const stdfs::path& target, const stdfs::pat
   return std::unexpected(io_failure("open file", shown, EEXIST));
 }
 
+Result<void> AtomicFile::set_mode(mode_t mode) {
+  if (::fchmod(fd_.get(), mode) != 0)
+    return std::unexpected(io_failure("open file", shown_, errno));
+  return {};
+}
+
 Result<void> AtomicFile::write(std::span<const std::uint8_t> data) {
   return write_all(fd_.get(), data, shown_);
 }

@@ -26,6 +26,8 @@ class AtomicFile {
   AtomicFile& operator=(AtomicFile&&) = delete;
   ~AtomicFile();
 
+  // Sets the permission bits the file ends with, over what begin() chose.
+  Result<void> set_mode(mode_t mode);
   Result<void> write(std::span<const std::uint8_t> data);
   // Moves the new contents into place; with `must_be_new`, fails if the target exists by then.
   Result<void> commit(bool must_be_new);

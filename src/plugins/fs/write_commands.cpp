@@ -129,8 +129,12 @@ Result<FsAnswer> copy_file(CommandContext& context, const FsRequest& request) {
   if (!S_ISREG(info.st_mode)) return std::unexpected(io_failure("copy file", *from, EISDIR));
   auto target = real_path(*to, FinalLink::follow);
   if (!target) return std::unexpected(target.error());
+  // The copy takes the source's permissions, so a private file does not become readable.
   auto copy = AtomicFile::begin(*target, *to, info.st_mode & 07777);
   if (!copy) return std::unexpected(copy.error());
+  if (auto moded = copy->set_mode(info.st_mode & 07777); !moded) {
+    return std::unexpected(moded.error());
+  }
   std::uint8_t chunk[64 * 1024];
   for (;;) {
     ssize_t got = ::read(source_fd, chunk, sizeof chunk);
