@@ -12,32 +12,14 @@ Result<Url> Url::parse(std::string_view input) {
   return url;
 }
 
-std::string_view Url::scheme() const {
-  return std::string_view{href_}.substr(0, scheme_end_);
-}
-std::string_view Url::username() const {
-  return {};
-}
-std::string_view Url::password() const {
-  return {};
-}
-std::string_view Url::host() const {
-  return {};
-}
-std::string_view Url::pathname() const {
-  return {};
-}
-std::string_view Url::query() const {
-  return {};
-}
-std::string_view Url::fragment() const {
-  return {};
-}
-bool Url::is_special() const {
-  return true;
-}
-std::string Url::origin() const {
-  return "null";
-}
+std::string_view Url::scheme() const { return std::string_view{href_}.substr(0, scheme_end_); }
+std::string_view Url::username() const { return {}; }
+std::string_view Url::password() const { return {}; }
+std::string_view Url::host() const { return {}; }
+std::string_view Url::pathname() const { return {}; }
+std::string_view Url::query() const { return {}; }
+std::string_view Url::fragment() const { return {}; }
+bool Url::is_special() const { return true; }
+std::string Url::origin() const { return "null"; }
 
 }  // namespace quillmar::base

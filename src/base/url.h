@@ -17,10 +17,10 @@ class Url {
   static Result<Url> parse(std::string_view input);
 
   const std::string& href() const { return href_; }
-  std::string_view scheme() const;  // "https", without ':'
+  std::string_view scheme() const;    // "https", without ':'
   std::string_view username() const;
   std::string_view password() const;
-  std::string_view host() const;                               // serialized host, "" when none
+  std::string_view host() const;      // serialized host, "" when none
   std::optional<std::uint16_t> port() const { return port_; }  // absent when default or none
   std::string_view pathname() const;
   std::string_view query() const;     // without '?', "" when absent

@@ -51,9 +51,8 @@ ApplicationContext build_context() {
   AssetProvider assets;
   auto package = build_identity();
   framework::AccessAuthority access;
-  return ApplicationContext{
-      std::move(config), std::move(package), std::nullopt, default_window_icon(), assets,
-      std::move(access), std::nullopt};
+  return ApplicationContext{std::move(config), std::move(package), std::nullopt,
+                            default_window_icon(), assets, std::move(access), std::nullopt};
 }
 
 }  // namespace quillmar::context
