@@ -215,6 +215,20 @@ TEST(CatalogueMap, WindowDefaultSetNamesOnlyItsQueriesAndTheMaximizeToggle) {
   EXPECT_TRUE(catalogue("core:webview").permissions.contains("allow-print"));
 }
 
+TEST(CatalogueMap, DefaultUrlsGrantOnlyFourLinkScopes) {
+  const auto& urls = permission("opener", "allow-default-urls");
+  EXPECT_TRUE(urls.allowed_commands.empty());
+  EXPECT_TRUE(urls.denied_commands.empty());
+  ASSERT_TRUE(urls.scope_allow.has_value());
+  std::vector<std::string> links;
+  for (const auto& value : *urls.scope_allow) {
+    EXPECT_EQ(value.as_map().size(), 1u);
+    links.push_back(value.as_map().at("url").as_text());
+  }
+  EXPECT_THAT(links, ElementsAre("mailto:*", "tel:*", "http://*", "https://*"));
+  EXPECT_EQ(urls.scope_allow->front().to_json(), (nlohmann::json{{"url", "mailto:*"}}));
+}
+
 // Follows set members the way the access table does: a full identifier names another
 // catalogue, "default" names its default set.
 void collect_commands(const CatalogueMap& map, const std::string& catalogue_name,
