@@ -8,6 +8,8 @@ import { ALL_GLOBAL, channelIdIn, createPage, plain } from "./page.mjs";
 const PLUGINS = ["dialog", "fs", "opener", "process", "shell", "updater"];
 const bytes = (...values) => new Uint8Array(values);
 
+const bodyOf = (call) => (ArrayBuffer.isView(call.body) ? [...call.body] : call.body);
+
 function globalPage(answers = {}) {
   return createPage({
     scripts: ALL_GLOBAL,
@@ -249,7 +251,8 @@ describe("fs", () => {
 
     it("returns null when the count is zero", async () => {
       const page = globalPage({ "plugin:fs|read": countOf(0) });
-      assert.equal(await new page.window.__QUILLMAR__.fs.FileHandle(5).read(new Uint8Array(4)), null);
+      const handle = new page.window.__QUILLMAR__.fs.FileHandle(5);
+      assert.equal(await handle.read(new Uint8Array(4)), null);
     });
   });
 
@@ -345,7 +348,7 @@ describe("fs", () => {
     });
     await page.window.__QUILLMAR__.fs.writeFile("/a", stream, { create: true });
     assert.deepEqual(
-      page.calls.map((c) => [c.cmd, c.headers.rid, ArrayBuffer.isView(c.body) ? [...c.body] : c.body]),
+      page.calls.map((c) => [c.cmd, c.headers.rid, bodyOf(c)]),
       [
         ["plugin:fs|open", undefined, { path: "/a", options: { create: true } }],
         ["plugin:fs|write", "6", [1, 2]],
@@ -490,7 +493,9 @@ describe("updater", () => {
     const update = new page.window.__QUILLMAR__.updater.Update(metadata);
     await update.download();
     await update.install();
-    await assert.rejects(update.install(), { message: "Update.install called before Update.download" });
+    await assert.rejects(update.install(), {
+      message: "Update.install called before Update.download",
+    });
     assert.equal(page.calls.length, 2);
   });
 
