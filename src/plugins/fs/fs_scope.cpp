@@ -59,6 +59,16 @@ bool any_matches(const std::vector<PathPattern>& patterns, const stdfs::path& pa
 
 }  // namespace
 
+ScopeEntries scope_entries_of(const std::vector<context::ScopeValue>& allow,
+                              const std::vector<context::ScopeValue>& deny) {
+  ScopeEntries entries;
+  entries.allow.reserve(allow.size());
+  for (const auto& value : allow) entries.allow.push_back(value.to_json());
+  entries.deny.reserve(deny.size());
+  for (const auto& value : deny) entries.deny.push_back(value.to_json());
+  return entries;
+}
+
 Result<FsScope> FsScope::compile(const ScopeEntries& entries, const platform::KnownFolders& folders,
                                  PatternOptions options) {
   FsScope scope;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "context/scope_value.h"
 #include "platform/known_folders.h"
 #include "plugins/fs/path_pattern.h"
 
@@ -15,6 +16,10 @@ struct ScopeEntries {
   std::vector<nlohmann::json> allow;
   std::vector<nlohmann::json> deny;
 };
+
+// The entries of a global scope held as ScopeValues (a PluginScope's allow and deny lists).
+ScopeEntries scope_entries_of(const std::vector<context::ScopeValue>& allow,
+                              const std::vector<context::ScopeValue>& deny);
 
 // The compiled file scope. Each entry is a path text or an object whose member "path" holds one;
 // a base-folder variable at its start is replaced by the folder it names on this machine. An

@@ -190,6 +190,24 @@ TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
             "forbidden path: " + (home.home() / "private/key").string());
 }
 
+TEST(ScopeCompileTest, ReadsScopeValues) {
+  TempHome home;
+  using context::ScopeValue;
+  std::vector<ScopeValue> allow = {ScopeValue(ScopeValue::Map{{"path", ScopeValue("$HOME/*")}})};
+  std::vector<ScopeValue> deny = {ScopeValue(true)};
+  auto good = scope_entries_of(allow, {});
+  ASSERT_EQ(good.allow.size(), 1u);
+  EXPECT_EQ(good.allow[0], nlohmann::json({{"path", "$HOME/*"}}));
+  FsFacility facility({}, home.folders(), [&] { return scope_entries_of(allow, deny); });
+  FsRequest request;
+  request.args = {{"path", (home.home() / "x").string()}};
+  auto answer = facility.invoke("exists", request);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message(),
+            "error deserializing scope: an entry must be a path text or an object with a text "
+            "member \"path\", found true");
+}
+
 TEST(ScopeCompileTest, LiteralLeadingDotSetting) {
   TempHome home;
   TempHome::write(home.home() / ".hidden", "h");
