@@ -59,7 +59,7 @@ Result<stdfs::path> PathGate::admit(std::string_view page_path,
   stdfs::path absolute = lexically_absolute(path);
   if (auto checked = check(absolute); !checked) return std::unexpected(checked.error());
   auto real = real_path(absolute, final_link);
-  if (!real) return std::unexpected(forbidden(absolute));
+  if (!real) return std::unexpected(real.error());
   if (*real != absolute) {
     if (auto checked = check(*real); !checked) return std::unexpected(forbidden(absolute));
   }

@@ -116,6 +116,11 @@ TEST_F(ScopeTest, LinksCannotLeadOutside) {
   EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(home.home() / "secret-link")));
   EXPECT_TRUE(stdfs::exists(home.outside() / "secret.txt"));
 
+  stdfs::create_symlink(home.home() / "loop-b", home.home() / "loop-a");
+  stdfs::create_symlink(home.home() / "loop-a", home.home() / "loop-b");
+  EXPECT_EQ(error_of("read_file", {{"path", home_path("loop-a")}}),
+            "too many levels of symbolic links in path: " + home_path("loop-a"));
+
   // A link that stays inside works.
   EXPECT_EQ(text_of(bytes_of("read_file", {{"path", home_path("inside-link")}})), "inside");
 }

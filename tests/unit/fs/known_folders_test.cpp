@@ -1,6 +1,7 @@
 #include "platform/known_folders.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "unit/fs/fs_fixture.h"
 
@@ -106,6 +107,34 @@ TEST(KnownFoldersTest, ReadsUserDirsFile) {
   }
   EXPECT_EQ(folders.resolve(KnownFolder::download).error().message(),
             "no $DOWNLOAD folder on this machine (XDG_DOWNLOAD_DIR is not set in user-dirs.dirs)");
+}
+
+// Sets an environment variable for the rest of a test, then puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(KnownFoldersTest, ReadsTheProcessEnvironment) {
+  TempHome temp;
+  auto config = (temp.root() / "config").string();
+  ScopedVariable home("HOME", temp.home().c_str());
+  ScopedVariable config_home("XDG_CONFIG_HOME", config.c_str());
+  ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
+  KnownFolders folders({"com.quillmar.app", "quillmar", {}}, process_environment());
+  EXPECT_EQ(folders.resolve(KnownFolder::home).value(), temp.home());
+  EXPECT_EQ(folders.resolve(KnownFolder::app_config).value(),
+            temp.root() / "config/com.quillmar.app");
+  EXPECT_EQ(folders.resolve(KnownFolder::runtime).error().message(),
+            "no $RUNTIME folder on this machine (XDG_RUNTIME_DIR is not set)");
 }
 
 TEST(KnownFoldersTest, ProgramFolderOfThisProcess) {
