@@ -1,5 +1,6 @@
 #include "plugins/fs/fs_scope.h"
 
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -23,9 +24,12 @@ Result<std::string> entry_path(const nlohmann::json& entry) {
 // Appends the patterns of one entry: the folder as configured and, when links make it differ,
 // the folder's real location, so the real form of a path can be checked as well.
 Result<void> add_entry(const nlohmann::json& entry, const platform::KnownFolders& folders,
-                       PatternOptions options, std::vector<PathPattern>& out) {
+                       PatternOptions options, std::vector<PathPattern>& out,
+                       std::set<std::string>& seen) {
   auto text = entry_path(entry);
   if (!text) return std::unexpected(text.error());
+  // The global scope repeats entries; one compiled copy decides the same.
+  if (!seen.insert(*text).second) return {};
   std::string_view pattern = *text;
   if (!pattern.starts_with('$')) {
     out.push_back(PathPattern::compile({}, pattern, options));
@@ -50,9 +54,10 @@ Result<void> add_entry(const nlohmann::json& entry, const platform::KnownFolders
 }
 
 bool any_matches(const std::vector<PathPattern>& patterns, const stdfs::path& path) {
-  const std::string& text = path.native();
+  auto components = path_components(path.native());
+  bool absolute = path.is_absolute();
   for (const auto& pattern : patterns) {
-    if (pattern.matches(text)) return true;
+    if (pattern.matches(absolute, components)) return true;
   }
   return false;
 }
@@ -72,13 +77,15 @@ ScopeEntries scope_entries_of(const std::vector<context::ScopeValue>& allow,
 Result<FsScope> FsScope::compile(const ScopeEntries& entries, const platform::KnownFolders& folders,
                                  PatternOptions options) {
   FsScope scope;
+  std::set<std::string> seen_allow;
+  std::set<std::string> seen_deny;
   for (const auto& entry : entries.allow) {
-    if (auto added = add_entry(entry, folders, options, scope.allow_); !added) {
+    if (auto added = add_entry(entry, folders, options, scope.allow_, seen_allow); !added) {
       return std::unexpected(added.error());
     }
   }
   for (const auto& entry : entries.deny) {
-    if (auto added = add_entry(entry, folders, options, scope.deny_); !added) {
+    if (auto added = add_entry(entry, folders, options, scope.deny_, seen_deny); !added) {
       return std::unexpected(added.error());
     }
   }

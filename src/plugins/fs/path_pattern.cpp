@@ -127,9 +127,11 @@ bool PathPattern::match_from(std::size_t pattern_at, const std::vector<std::stri
 }
 
 bool PathPattern::matches(std::string_view path) const {
-  bool absolute = !path.empty() && is_separator(path.front());
-  if (absolute != absolute_) return false;
-  return match_from(0, split(path), 0);
+  return matches(!path.empty() && is_separator(path.front()), split(path));
+}
+
+bool PathPattern::matches(bool absolute, const std::vector<std::string>& components) const {
+  return absolute == absolute_ && match_from(0, components, 0);
 }
 
 }  // namespace quillmar::plugins::fs

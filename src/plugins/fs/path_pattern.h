@@ -23,6 +23,9 @@ class PathPattern {
   static PathPattern literal(std::string_view path, bool recursive, PatternOptions options);
 
   bool matches(std::string_view path) const;
+  // The same test on a path already split by path_components(); `absolute` says whether it began
+  // with a separator.
+  bool matches(bool absolute, const std::vector<std::string>& components) const;
 
  private:
   enum class Kind { literal, wildcard, any_depth };

@@ -103,6 +103,13 @@ TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
   ASSERT_TRUE(replaced);
   EXPECT_EQ(TempHome::contents(home.home() / "my docs/résumé.txt"), "new");
   EXPECT_EQ(entries_of(home.home() / "my docs").size(), 1u);  // no temporary file left
+
+  // writeFile(new URL("file:///...")) sends the URL's text form, encoded as a URI component.
+  auto url = "file%3A%2F%2F" + home_path("my%2520docs%2Furl.txt");
+  std::string slashes;
+  for (char c : url) slashes += c == '/' ? std::string("%2F") : std::string(1, c);
+  ASSERT_TRUE(raw_write("write_file", {{"path", slashes}}, "via url"));
+  EXPECT_EQ(TempHome::contents(home.home() / "my docs/url.txt"), "via url");
 }
 
 TEST_F(ReadWriteTest, RawBodyWriteOptions) {
