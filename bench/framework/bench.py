@@ -67,15 +67,15 @@ def make_handler(events):
     return Handler
 
 
-def tree_rss_kib(root):
-    """Resident memory of `root` and all its descendants."""
+def tree_pss_kib(root):
+    """Proportional resident memory of `root` and all its descendants (shared pages split)."""
     total, pending = 0, [root]
     while pending:
         pid = pending.pop()
         try:
-            with open(f"/proc/{pid}/status") as status:
+            with open(f"/proc/{pid}/smaps_rollup") as status:
                 for line in status:
-                    if line.startswith("VmRSS:"):
+                    if line.startswith("Pss:"):
                         total += int(line.split()[1])
             for task in os.listdir(f"/proc/{pid}/task"):
                 with open(f"/proc/{pid}/task/{task}/children") as children:
@@ -94,10 +94,10 @@ def one_run(command, events, timeout=120):
                                start_new_session=True)
     mapped, peak = None, 0
     while not events.done.is_set() and time.monotonic() - start < timeout:
-        peak = max(peak, tree_rss_kib(program.pid))
+        peak = max(peak, tree_pss_kib(program.pid))
         if mapped is None and watcher.poll() is not None:
             mapped = time.monotonic()
-        time.sleep(0.01)
+        time.sleep(0.05)
     if mapped is None and watcher.poll() is not None:
         mapped = time.monotonic()
     watcher.kill()
@@ -143,6 +143,8 @@ def main():
         "floor (scheme POST)": [args.floor, origin + "?road=scheme"],
         "quillmar (bridge)": [args.program],
     }
+    for command in columns.values():
+        one_run(command, events)  # warms the disk cache and the engine's caches
     results = {}
     for name, command in columns.items():
         runs = [r for r in (one_run(command, events) for _ in range(args.runs)) if r]
@@ -157,7 +159,7 @@ def main():
 
     names = list(columns)
     print(f"{'':28}" + "".join(f"{n:>26}" for n in names))
-    rows = [("start time (ms)", "start_ms", "{:.0f}"), ("peak memory, tree (MiB)", "peak_mib", "{:.1f}"),
+    rows = [("start time (ms)", "start_ms", "{:.0f}"), ("peak memory, tree PSS (MiB)", "peak_mib", "{:.1f}"),
             ("round trip p50 (us)", "p50_us", "{:.0f}"), ("round trip p99 (us)", "p99_us", "{:.0f}")]
     for label, key, form in rows:
         cells = [form.format(results[n][key]) if results[n] else "failed" for n in names]
@@ -171,7 +173,7 @@ def main():
               f"{ours['p50_us'] / scheme['p50_us']:.2f}x), "
               f"p99 {ours['p99_us'] / floor['p99_us']:.2f}x (vs scheme floor "
               f"{ours['p99_us'] / scheme['p99_us']:.2f}x)")
-    print(f"medians of {args.runs} runs; 2,000 sequential calls after 100 warm-up calls; "
+    print(f"medians of {args.runs} runs after one discarded run each; 2,000 sequential calls after 100 warm-up calls; "
           f"page clock isolated: {all(r and r['isolated'] for r in results.values())}")
 
 

@@ -81,8 +81,62 @@ void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   read_more(std::move(pending));
 }
 
+// Takes in what a pollable body holds without waiting; false when the body is complete or
+// failed (the request has then been handed over), true when it must wait for more.
+bool read_ready(std::unique_ptr<PendingRequest>& pending) {
+  auto* stream = G_POLLABLE_INPUT_STREAM(pending->body.get());
+  std::uint8_t buffer[64 * 1024];
+  for (;;) {
+    GError* error = nullptr;
+    gssize count = g_pollable_input_stream_read_nonblocking(stream, buffer, sizeof buffer,
+                                                            nullptr, &error);
+    if (count < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+      g_error_free(error);
+      return true;
+    }
+    if (count < 0) {
+      pending->message.body_error = error ? error->message : "read failed";
+      if (error) g_error_free(error);
+      hand_over(std::move(pending));
+      return false;
+    }
+    if (count == 0) {
+      hand_over(std::move(pending));
+      return false;
+    }
+    auto& body = pending->message.body;
+    if (body.size() + static_cast<std::size_t>(count) > kMaxBridgeBody) {
+      body.clear();
+      body.shrink_to_fit();
+      pending->message.body_too_large = true;
+      hand_over(std::move(pending));
+      return false;
+    }
+    body.insert(body.end(), buffer, buffer + count);
+  }
+}
+
+gboolean on_readable(GObject*, gpointer data) {
+  std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
+  if (read_ready(pending)) {
+    pending.release();
+    return G_SOURCE_CONTINUE;
+  }
+  return G_SOURCE_REMOVE;
+}
+
 void read_more(std::unique_ptr<PendingRequest> pending) {
   auto* stream = pending->body.get();
+  if (G_IS_POLLABLE_INPUT_STREAM(stream) &&
+      g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream))) {
+    if (!read_ready(pending)) return;
+    GSource* source =
+        g_pollable_input_stream_create_source(G_POLLABLE_INPUT_STREAM(stream), nullptr);
+    g_source_set_callback(source, G_SOURCE_FUNC(on_readable), pending.release(), nullptr);
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
+    return;
+  }
   g_input_stream_read_bytes_async(stream, kReadChunk, G_PRIORITY_DEFAULT, nullptr, on_chunk,
                                   pending.release());
 }
