@@ -141,6 +141,7 @@ def main():
     columns = {
         "floor (script message)": [args.floor, origin + "?road=message"],
         "floor (scheme POST)": [args.floor, origin + "?road=scheme"],
+        "floor (scheme, 400)": [args.floor, origin + "?road=refused"],
         "quillmar (bridge)": [args.program],
     }
     for command in columns.values():
@@ -164,14 +165,14 @@ def main():
     for label, key, form in rows:
         cells = [form.format(results[n][key]) if results[n] else "failed" for n in names]
         print(f"{label:28}" + "".join(f"{c:>26}" for c in cells))
-    floor, ours = results[names[0]], results[names[2]]
-    scheme = results[names[1]]
+    floor, ours = results[names[0]], results[names[3]]
+    scheme = results[names[2]]
     if floor and ours and scheme:
         print(f"\nratio quillmar / floor: start {ours['start_ms'] / floor['start_ms']:.2f}x, "
               f"memory {ours['peak_mib'] / floor['peak_mib']:.2f}x, "
-              f"p50 {ours['p50_us'] / floor['p50_us']:.2f}x (vs scheme floor "
+              f"p50 {ours['p50_us'] / floor['p50_us']:.2f}x (vs scheme-400 floor "
               f"{ours['p50_us'] / scheme['p50_us']:.2f}x), "
-              f"p99 {ours['p99_us'] / floor['p99_us']:.2f}x (vs scheme floor "
+              f"p99 {ours['p99_us'] / floor['p99_us']:.2f}x (vs scheme-400 floor "
               f"{ours['p99_us'] / scheme['p99_us']:.2f}x)")
     print(f"medians of {args.runs} runs after one discarded run each; 2,000 sequential calls after 100 warm-up calls; "
           f"page clock isolated: {all(r and r['isolated'] for r in results.values())}")

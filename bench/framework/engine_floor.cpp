@@ -17,9 +17,12 @@ void answer_scheme(WebKitURISchemeRequest* request, gpointer) {
   }
   SoupMessageHeaders* in = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = in ? soup_message_headers_get_one(in, "Origin") : nullptr;
+  // "/refused" answers like a refused command: status 400 with a JSON text.
+  bool refused = std::strcmp(webkit_uri_scheme_request_get_path(request), "/refused") == 0;
   static const char kAnswer[] = "\"1.0.1\"";
   GInputStream* stream = g_memory_input_stream_new_from_data(kAnswer, sizeof kAnswer - 1, nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kAnswer - 1);
+  webkit_uri_scheme_response_set_status(response, refused ? 400 : 200, nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", "application/json");
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin ? origin : "*");
