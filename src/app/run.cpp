@@ -3,6 +3,7 @@
 #include "app/context_thread.h"
 #include "app/fatal_exit.h"
 #include "app/on_setup.h"
+#include "base/fatal.h"
 #include "framework/application.h"
 #include "framework/builder.h"
 #include "plugins/dialog/dialog_plugin.h"
@@ -24,6 +25,7 @@ framework::Plugin expect_valid(Result<framework::Plugin> plugin) {
 }  // namespace
 
 void run(int, char**) {
+  base::set_thread_name("main");
   framework::Builder builder;
   builder.plugin(expect_valid(plugins::make_shell_plugin()))
       .plugin(expect_valid(plugins::make_fs_plugin()))

@@ -118,5 +118,17 @@ TEST(FrameworkBuild, CleanUpBeforeExitRunsEveryExitHandlerOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(FrameworkBuildDeathTest, ExitRunsTheCleanUpThenEndsWithTheRequestedCode) {
+  Builder builder;
+  builder.event_loop(testing::make_fake_loop);
+  builder.plugin(*PluginBuilder("shell")
+                      .on_exit([](ApplicationHandle&) { std::fputs("children ended\n", stderr); })
+                      .build());
+  auto application = std::move(builder).build(context::build_context());
+  ASSERT_TRUE(application);
+  auto handle = application->handle();
+  EXPECT_EXIT(handle.exit(3), ::testing::ExitedWithCode(3), "children ended");
+}
+
 }  // namespace
 }  // namespace quillmar::framework
