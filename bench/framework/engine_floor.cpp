@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "quillmar-ipc");
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "floor", nullptr);
-  g_signal_connect(manager, "script-message-with-reply-received::floor",
-                   G_CALLBACK(answer_message), nullptr);
+  g_signal_connect(manager, "script-message-with-reply-received::floor", G_CALLBACK(answer_message),
+                   nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Quillmar Ai");
   gtk_window_set_default_size(GTK_WINDOW(window), 1500, 800);

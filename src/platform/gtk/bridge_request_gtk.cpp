@@ -88,8 +88,8 @@ bool read_ready(std::unique_ptr<PendingRequest>& pending) {
   std::uint8_t buffer[64 * 1024];
   for (;;) {
     GError* error = nullptr;
-    gssize count = g_pollable_input_stream_read_nonblocking(stream, buffer, sizeof buffer,
-                                                            nullptr, &error);
+    gssize count =
+        g_pollable_input_stream_read_nonblocking(stream, buffer, sizeof buffer, nullptr, &error);
     if (count < 0 && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
       g_error_free(error);
       return true;
