@@ -54,7 +54,7 @@ bool literal_matches(std::string_view literal, std::string_view text, std::size_
   return true;
 }
 
-Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::string_view what) {
+Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::size_t base_offset) {
   const std::size_t open = pos++;
   GlobToken token = token_of(GlobToken::Kind::set);
   if (pos < pattern.size() && pattern[pos] == '!') {
@@ -72,15 +72,15 @@ Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::stri
       high = cp;
       pos += 1 + high_length;
       if (high < low) {
-        return fail("Pattern", "invalid " + std::string{what} + " " + quoted(pattern) +
-                                   ": reversed range in character set");
+        return fail("Pattern", "reversed range in character set at offset " +
+                                   std::to_string(base_offset + open));
       }
     }
     token.ranges.push_back({low, high});
   }
   if (pos >= pattern.size()) {
-    return fail("Pattern", "invalid " + std::string{what} + " " + quoted(pattern) +
-                               ": unterminated character set at offset " + std::to_string(open));
+    return fail("Pattern", "unterminated character set at offset " +
+                               std::to_string(base_offset + open));
   }
   ++pos;
   return token;
@@ -88,7 +88,7 @@ Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::stri
 
 }  // namespace
 
-Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::string_view what) {
+Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::size_t base_offset) {
   std::vector<GlobToken> tokens;
   std::size_t pos = 0;
   while (pos < pattern.size()) {
@@ -102,7 +102,7 @@ Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::stri
       tokens.push_back(token_of(GlobToken::Kind::any_char));
       ++pos;
     } else if (c == '[') {
-      auto set = read_set(pattern, pos, what);
+      auto set = read_set(pattern, pos, base_offset);
       if (!set) return std::unexpected(set.error());
       tokens.push_back(std::move(*set));
     } else {

@@ -27,8 +27,9 @@ struct GlobRules {
   bool literal_leading_dot = false;  // a wildcard may not consume a "." that starts the text
 };
 
-// Splits `pattern` into tokens; `what` names the pattern kind in the error ("wildcard pattern").
-Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::string_view what);
+// Splits `pattern` into tokens. The error message is the reason alone ("unterminated character
+// set at offset 4"), offsets counted from `base_offset`; callers add which pattern failed.
+Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::size_t base_offset = 0);
 
 // Matches the whole of `text`. Characters are UTF-8 code points; a byte that is not valid UTF-8
 // counts as one character.

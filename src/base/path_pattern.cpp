@@ -45,8 +45,10 @@ Result<PathPattern> PathPattern::compile(std::string_view text, PathMatchOptions
       return fail("Pattern", "invalid path pattern " + quoted(text) +
                                  ": \"**\" must be a whole path component");
     } else {
-      auto tokens = glob_detail::tokenize_glob(name, "path pattern");
-      if (!tokens) return std::unexpected(tokens.error());
+      auto tokens = glob_detail::tokenize_glob(name, pos);
+      if (!tokens) {
+        return fail("Pattern", "invalid path pattern " + quoted(text) + ": " + tokens.error().message());
+      }
       component.tokens = std::move(*tokens);
     }
     pattern.components_.push_back(std::move(component));

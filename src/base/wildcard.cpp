@@ -3,8 +3,10 @@
 namespace quillmar::base {
 
 Result<WildcardPattern> WildcardPattern::compile(std::string_view text) {
-  auto tokens = glob_detail::tokenize_glob(text, "wildcard pattern");
-  if (!tokens) return std::unexpected(tokens.error());
+  auto tokens = glob_detail::tokenize_glob(text);
+  if (!tokens) {
+    return fail("Pattern", "invalid wildcard pattern " + quoted(text) + ": " + tokens.error().message());
+  }
   WildcardPattern pattern;
   pattern.text_ = std::string{text};
   pattern.tokens_ = std::move(*tokens);
