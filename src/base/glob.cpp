@@ -6,8 +6,11 @@ namespace {
 // Length and value of the code point at text[pos]; an invalid sequence is one byte.
 std::pair<std::size_t, char32_t> next_code_point(std::string_view text, std::size_t pos) {
   auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                     : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  std::size_t length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
   if (length <= 1 || text.size() - pos < length) return {1, lead};
   char32_t cp = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
@@ -30,7 +33,9 @@ GlobToken token_of(GlobToken::Kind kind) {
   return token;
 }
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+char fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
 
 bool in_ranges(const GlobToken& token, char32_t c) {
   for (const auto& r : token.ranges) {
@@ -40,7 +45,8 @@ bool in_ranges(const GlobToken& token, char32_t c) {
 }
 
 bool set_matches(const GlobToken& token, char32_t c, const GlobRules& rules) {
-  bool found = in_ranges(token, c) || (rules.ascii_case_insensitive && in_ranges(token, other_case(c)));
+  bool found =
+      in_ranges(token, c) || (rules.ascii_case_insensitive && in_ranges(token, other_case(c)));
   return found != token.negated;
 }
 
@@ -79,8 +85,8 @@ Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::size
     token.ranges.push_back({low, high});
   }
   if (pos >= pattern.size()) {
-    return fail("Pattern", "unterminated character set at offset " +
-                               std::to_string(base_offset + open));
+    return fail("Pattern",
+                "unterminated character set at offset " + std::to_string(base_offset + open));
   }
   ++pos;
   return token;
@@ -116,7 +122,8 @@ Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::size
   return tokens;
 }
 
-bool match_glob(const std::vector<GlobToken>& tokens, std::string_view text, const GlobRules& rules) {
+bool match_glob(const std::vector<GlobToken>& tokens, std::string_view text,
+                const GlobRules& rules) {
   const bool protected_dot = rules.literal_leading_dot && !text.empty() && text[0] == '.';
   std::size_t ti = 0, pos = 0;
   std::size_t star_ti = tokens.size(), star_pos = 0;

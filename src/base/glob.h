@@ -33,6 +33,7 @@ Result<std::vector<GlobToken>> tokenize_glob(std::string_view pattern, std::size
 
 // Matches the whole of `text`. Characters are UTF-8 code points; a byte that is not valid UTF-8
 // counts as one character.
-bool match_glob(const std::vector<GlobToken>& tokens, std::string_view text, const GlobRules& rules);
+bool match_glob(const std::vector<GlobToken>& tokens, std::string_view text,
+                const GlobRules& rules);
 
 }  // namespace quillmar::base::glob_detail

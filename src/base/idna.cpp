@@ -9,13 +9,17 @@ namespace {
 
 constexpr std::string_view kAcePrefix = "xn--";
 
-Error invalid_domain() { return Error{"Url", "invalid international domain name"}; }
+Error invalid_domain() {
+  return Error{"Url", "invalid international domain name"};
+}
 
 Error unsupported_label() {
   return Error{"Url", "unsupported international domain name: a label needs a Unicode mapping"};
 }
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
 
 bool starts_with_ace_prefix(std::string_view label) {
   if (label.size() < kAcePrefix.size()) return false;
@@ -30,11 +34,21 @@ std::optional<char32_t> lower_latin(char32_t c) {
   if (c == 0xDF || (c >= 0xE0 && c <= 0xFF && c != 0xF7)) return c;
   if (c < 0x100 || c > 0x17F) return std::nullopt;
   switch (c) {
-    case 0x130: case 0x132: case 0x133: case 0x13F: case 0x140: case 0x149: case 0x17F:
+    case 0x130:
+    case 0x132:
+    case 0x133:
+    case 0x13F:
+    case 0x140:
+    case 0x149:
+    case 0x17F:
       return std::nullopt;
-    case 0x131: case 0x138: return c;
-    case 0x178: return 0xFF;
-    default: break;
+    case 0x131:
+    case 0x138:
+      return c;
+    case 0x178:
+      return 0xFF;
+    default:
+      break;
   }
   const bool even_upper = c <= 0x137 || (c >= 0x14A && c <= 0x177);
   const bool upper = even_upper ? c % 2 == 0 : c % 2 == 1;
@@ -43,12 +57,22 @@ std::optional<char32_t> lower_latin(char32_t c) {
 
 std::optional<char32_t> lower_greek(char32_t c) {
   switch (c) {
-    case 0x386: return 0x3AC;
-    case 0x388: case 0x389: case 0x38A: return c + 0x25;
-    case 0x38C: return 0x3CC;
-    case 0x38E: case 0x38F: return c + 0x3F;
-    case 0x390: case 0x3B0: return c;
-    default: break;
+    case 0x386:
+      return 0x3AC;
+    case 0x388:
+    case 0x389:
+    case 0x38A:
+      return c + 0x25;
+    case 0x38C:
+      return 0x3CC;
+    case 0x38E:
+    case 0x38F:
+      return c + 0x3F;
+    case 0x390:
+    case 0x3B0:
+      return c;
+    default:
+      break;
   }
   if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
   if (c >= 0x3AC && c <= 0x3CE) return c;
@@ -193,7 +217,8 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
   while (start <= code_points.size()) {
     auto dot = code_points.find(U'.', start);
     auto end = dot == std::u32string::npos ? code_points.size() : dot;
-    auto label = unicode_label_to_ascii(std::u32string_view{code_points}.substr(start, end - start));
+    auto label =
+        unicode_label_to_ascii(std::u32string_view{code_points}.substr(start, end - start));
     if (!label) return label;
     out += *label;
     if (dot == std::u32string::npos) break;

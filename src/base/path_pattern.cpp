@@ -3,10 +3,13 @@
 namespace quillmar::base {
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // The component of `path` that starts at `pos`, and where the next one starts.
-std::string_view component_at(std::string_view path, std::size_t pos, std::size_t& next, bool& last) {
+std::string_view component_at(std::string_view path, std::size_t pos, std::size_t& next,
+                              bool& last) {
   std::size_t end = pos;
   while (end < path.size() && !is_separator(path[end])) ++end;
   last = end == path.size();
@@ -47,7 +50,8 @@ Result<PathPattern> PathPattern::compile(std::string_view text, PathMatchOptions
     } else {
       auto tokens = glob_detail::tokenize_glob(name, pos);
       if (!tokens) {
-        return fail("Pattern", "invalid path pattern " + quoted(text) + ": " + tokens.error().message());
+        return fail("Pattern",
+                    "invalid path pattern " + quoted(text) + ": " + tokens.error().message());
       }
       component.tokens = std::move(*tokens);
     }

@@ -10,7 +10,7 @@
 namespace quillmar::base {
 
 struct PathMatchOptions {
-  bool case_sensitive = false;              // false: ASCII letters match either case
+  bool case_sensitive = false;               // false: ASCII letters match either case
   bool require_literal_leading_dot = false;  // true: wildcards never match a name's leading "."
 };
 

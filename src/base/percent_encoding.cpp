@@ -10,7 +10,9 @@ constexpr std::string_view kExtraQuery = " \"#<>";
 constexpr std::string_view kExtraPath = " \"#<>?^`{}";
 constexpr std::string_view kExtraUserinfo = " \"#<>?^`{}/:;=@[\\]|";
 
-constexpr bool in_c0_control_set(unsigned char byte) { return byte < 0x20 || byte > 0x7e; }
+constexpr bool in_c0_control_set(unsigned char byte) {
+  return byte < 0x20 || byte > 0x7e;
+}
 
 constexpr std::array<std::uint8_t, 256> make_table() {
   std::array<std::uint8_t, 256> table{};

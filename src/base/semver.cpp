@@ -5,13 +5,17 @@
 namespace quillmar::base {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool is_identifier_char(char c) {
   return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
-bool is_numeric(std::string_view id) { return std::all_of(id.begin(), id.end(), is_digit); }
+bool is_numeric(std::string_view id) {
+  return std::all_of(id.begin(), id.end(), is_digit);
+}
 
 std::string describe(char c) {
   if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f) {
@@ -47,10 +51,11 @@ class VersionReader {
       }
     }
     if (pos_ < text_.size()) {
-      return fail("SemVer", "unexpected character " + describe(text_[pos_]) + " after " +
-                                (v.build.empty() ? v.pre.empty() ? std::string{"patch version number"}
-                                                                 : "pre-release version"
-                                                 : "build metadata"));
+      return fail("SemVer",
+                  "unexpected character " + describe(text_[pos_]) + " after " +
+                      (v.build.empty() ? v.pre.empty() ? std::string{"patch version number"}
+                                                       : "pre-release version"
+                                       : "build metadata"));
     }
     return v;
   }
@@ -58,9 +63,11 @@ class VersionReader {
  private:
   Result<void> number(const char* part, std::uint64_t& value) {
     const std::string name = std::string{part} + " version number";
-    if (pos_ >= text_.size()) return fail("SemVer", "unexpected end of input while parsing " + name);
+    if (pos_ >= text_.size())
+      return fail("SemVer", "unexpected end of input while parsing " + name);
     if (!is_digit(text_[pos_])) {
-      return fail("SemVer", "unexpected character " + describe(text_[pos_]) + " while parsing " + name);
+      return fail("SemVer",
+                  "unexpected character " + describe(text_[pos_]) + " while parsing " + name);
     }
     const std::size_t start = pos_;
     value = 0;
@@ -80,8 +87,8 @@ class VersionReader {
 
   Result<void> dot(const char* after, const char* before) {
     if (pos_ >= text_.size()) {
-      return fail("SemVer",
-                  std::string{"unexpected end of input while parsing "} + before + " version number");
+      return fail("SemVer", std::string{"unexpected end of input while parsing "} + before +
+                                " version number");
     }
     if (text_[pos_] != '.') {
       return fail("SemVer", "unexpected character " + describe(text_[pos_]) + " after " + after +
@@ -147,10 +154,13 @@ std::strong_ordering compare_identifiers(const std::vector<std::string>& a,
 
 }  // namespace
 
-Result<SemVer> SemVer::parse(std::string_view text) { return VersionReader{text}.read(); }
+Result<SemVer> SemVer::parse(std::string_view text) {
+  return VersionReader{text}.read();
+}
 
 std::string SemVer::to_string() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string out =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   for (std::size_t i = 0; i < pre.size(); ++i) out += (i == 0 ? "-" : ".") + pre[i];
   for (std::size_t i = 0; i < build.size(); ++i) out += (i == 0 ? "+" : ".") + build[i];
   return out;

@@ -40,11 +40,21 @@ class UrlParser {
 
 namespace {
 
-bool is_c0_control_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_slash(char c) { return c == '/' || c == '\\'; }
+bool is_c0_control_or_space(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+bool is_tab_or_newline(char c) {
+  return c == '\t' || c == '\n' || c == '\r';
+}
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_slash(char c) {
+  return c == '/' || c == '\\';
+}
 
 }  // namespace
 
@@ -60,7 +70,9 @@ bool is_special_scheme(std::string_view scheme) {
          scheme == "ftp" || scheme == "file";
 }
 
-Result<Url> Url::parse(std::string_view input) { return UrlParser{input}.run(); }
+Result<Url> Url::parse(std::string_view input) {
+  return UrlParser{input}.run();
+}
 
 Result<Url> UrlParser::run() {
   while (!input_.empty() && is_c0_control_or_space(input_.front())) input_.remove_prefix(1);
@@ -289,8 +301,9 @@ void UrlParser::parse_query_and_fragment(std::string_view rest) {
     auto hash = rest.find('#');
     href += '?';
     url_.query_start_ = href.size();
-    url_detail::append_percent_encoded(href, rest.substr(1, hash == std::string_view::npos ? hash : hash - 1),
-                                       special_ ? EncodeSet::special_query : EncodeSet::query);
+    url_detail::append_percent_encoded(
+        href, rest.substr(1, hash == std::string_view::npos ? hash : hash - 1),
+        special_ ? EncodeSet::special_query : EncodeSet::query);
     rest = hash == std::string_view::npos ? std::string_view{} : rest.substr(hash);
   }
   if (!rest.empty() && rest[0] == '#') {
@@ -300,7 +313,9 @@ void UrlParser::parse_query_and_fragment(std::string_view rest) {
   }
 }
 
-std::string_view Url::scheme() const { return std::string_view{href_}.substr(0, scheme_end_); }
+std::string_view Url::scheme() const {
+  return std::string_view{href_}.substr(0, scheme_end_);
+}
 
 std::string_view Url::username() const {
   return std::string_view{href_}.substr(username_start_, username_end_ - username_start_);
@@ -340,7 +355,9 @@ std::string_view Url::fragment() const {
   return std::string_view{href_}.substr(fragment_start_);
 }
 
-bool Url::is_special() const { return is_special_scheme(scheme()); }
+bool Url::is_special() const {
+  return is_special_scheme(scheme());
+}
 
 std::string Url::origin() const {
   auto s = scheme();

@@ -18,15 +18,15 @@ class Url {
   static Result<Url> parse(std::string_view input);
 
   const std::string& href() const { return href_; }
-  std::string_view scheme() const;    // "https", without ':'
+  std::string_view scheme() const;  // "https", without ':'
   std::string_view username() const;
   std::string_view password() const;
-  std::string_view host() const;      // serialized host, "" when none
+  std::string_view host() const;                               // serialized host, "" when none
   std::optional<std::uint16_t> port() const { return port_; }  // absent when default or none
   std::string_view port_text() const;  // the port in decimal, "" when absent
   std::string_view pathname() const;
-  std::string_view query() const;     // without '?', "" when absent
-  std::string_view fragment() const;  // without '#', "" when absent
+  std::string_view query() const;              // without '?', "" when absent
+  std::string_view fragment() const;           // without '#', "" when absent
   bool has_host() const { return has_host_; }  // false for "mailto:x"; true (empty) for "file:///x"
   bool has_opaque_path() const { return opaque_path_; }
   bool has_query() const { return query_start_ != std::string::npos; }

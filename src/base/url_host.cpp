@@ -13,14 +13,20 @@ namespace {
 
 constexpr std::string_view kForbiddenHost{"\0\t\n\r #/:<>?@[\\]^|", 18};
 
-bool is_forbidden_host_byte(unsigned char c) { return kForbiddenHost.find(static_cast<char>(c)) != std::string_view::npos; }
+bool is_forbidden_host_byte(unsigned char c) {
+  return kForbiddenHost.find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 bool is_forbidden_domain_byte(unsigned char c) {
   return is_forbidden_host_byte(c) || c < 0x20 || c == '%' || c == 0x7f;
 }
 
-auto invalid_ipv4() { return fail("Url", "invalid IPv4 address"); }
-auto invalid_ipv6() { return fail("Url", "invalid IPv6 address"); }
+auto invalid_ipv4() {
+  return fail("Url", "invalid IPv4 address");
+}
+auto invalid_ipv6() {
+  return fail("Url", "invalid IPv6 address");
+}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -29,7 +35,9 @@ int hex_digit(char c) {
   return -1;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // One part of an IPv4 address in decimal, "0x" hex or "0" octal; values past 2^32 saturate, as
 // any of them already makes the address invalid.

@@ -5,7 +5,9 @@
 namespace quillmar::base::url_detail {
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
@@ -16,14 +18,18 @@ bool equals_ignoring_case(std::string_view a, std::string_view lower) {
   return true;
 }
 
-bool is_single_dot(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+bool is_single_dot(std::string_view s) {
+  return s == "." || equals_ignoring_case(s, "%2e");
+}
 
 bool is_double_dot(std::string_view s) {
   return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
          equals_ignoring_case(s, "%2e%2e");
 }
 
-bool is_separator(char c, const PathRules& rules) { return c == '/' || (rules.special && c == '\\'); }
+bool is_separator(char c, const PathRules& rules) {
+  return c == '/' || (rules.special && c == '\\');
+}
 
 void shorten_path(std::string& out, std::size_t path_start, const PathRules& rules) {
   if (out.size() == path_start) return;

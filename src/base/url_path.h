@@ -7,9 +7,9 @@
 namespace quillmar::base::url_detail {
 
 struct PathRules {
-  bool special = true;         // "\" separates segments too
-  bool file = false;           // Windows drive letters are kept as the first segment
-  bool stop_at_query = true;   // "?" and "#" end the path; otherwise they are encoded
+  bool special = true;        // "\" separates segments too
+  bool file = false;          // Windows drive letters are kept as the first segment
+  bool stop_at_query = true;  // "?" and "#" end the path; otherwise they are encoded
 };
 
 // Appends the segments of `input` (the text after the path's leading "/") to the path that starts

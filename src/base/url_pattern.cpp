@@ -14,7 +14,8 @@ using url_pattern_detail::PatternComponent;
 constexpr std::array<std::string_view, url_pattern_detail::kPartCount> kPartNames = {
     "protocol", "username", "password", "hostname", "port", "pathname", "search", "hash"};
 
-constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp", "file", "http", "https", "ws", "wss"};
+constexpr std::array<std::string_view, 6> kSpecialSchemes = {"ftp",   "file", "http",
+                                                             "https", "ws",   "wss"};
 
 Result<std::string> canonical_protocol(std::string_view value) {
   std::string out;
@@ -116,8 +117,8 @@ Result<UrlPattern> UrlPattern::compile(std::string_view constructor_string) {
   auto parts = url_pattern_detail::parse_constructor_string(constructor_string, special_test);
   if (!parts) return std::unexpected(parts.error());
   if (!(*parts)[static_cast<std::size_t>(Part::protocol)]) {
-    return fail("UrlPattern", "invalid URL pattern " + quoted(constructor_string) +
-                                  ": it names no scheme");
+    return fail("UrlPattern",
+                "invalid URL pattern " + quoted(constructor_string) + ": it names no scheme");
   }
   fill_defaults(*parts);
 
@@ -148,8 +149,8 @@ Result<UrlPattern> UrlPattern::compile(std::string_view constructor_string) {
 
 bool UrlPattern::matches(const Url& url) const {
   const std::array<std::string_view, url_pattern_detail::kPartCount> values = {
-      url.scheme(), url.username(), url.password(), url.host(),
-      url.port_text(), url.pathname(), url.query(), url.fragment()};
+      url.scheme(),    url.username(), url.password(), url.host(),
+      url.port_text(), url.pathname(), url.query(),    url.fragment()};
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (!components_[i].matches(values[i])) return false;
   }

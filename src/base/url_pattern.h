@@ -29,7 +29,7 @@ class UrlPattern {
   bool matches(std::string_view address) const;
 
   const std::string& text() const { return text_; }
-  // The pattern text of one component after the defaults above.
+  // The canonical pattern text of one component, after the defaults above.
   const std::string& component(Part part) const {
     return components_[static_cast<std::size_t>(part)].text();
   }

@@ -8,6 +8,22 @@ bool is_identifier_start(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
+// The pattern text of canonical pieces, with pattern syntax in fixed text escaped.
+std::string canonical_text(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += '*';
+    const auto& piece = pieces[i];
+    for (std::size_t k = 0; k < piece.size(); ++k) {
+      char c = piece[k];
+      bool named = c == ':' && k + 1 < piece.size() && is_identifier_start(piece[k + 1]);
+      if (named || std::string_view{"\\*?+(){}"}.find(c) != std::string_view::npos) out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<PatternComponent> PatternComponent::compile(std::string_view name, std::string_view pattern,
@@ -17,7 +33,6 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
                                   std::string{name} + " " + quoted(pattern));
   };
   PatternComponent component;
-  component.text_ = std::string{pattern};
   std::vector<std::string> raw(1);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
@@ -65,11 +80,12 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
     auto canonical = canonicalize(piece);
     if (!canonical) {
       return fail("UrlPattern", "invalid URL pattern: the " + std::string{name} + " " +
-                                    quoted(pattern) + " does not parse: " +
-                                    canonical.error().message());
+                                    quoted(pattern) +
+                                    " does not parse: " + canonical.error().message());
     }
     component.pieces_.push_back(std::move(*canonical));
   }
+  component.text_ = canonical_text(component.pieces_);
   return component;
 }
 

@@ -5,7 +5,18 @@
 namespace quillmar::base::url_pattern_detail {
 namespace {
 
-enum class TokenType { character, escaped, asterisk, modifier, name, regexp, open, close, invalid, end };
+enum class TokenType {
+  character,
+  escaped,
+  asterisk,
+  modifier,
+  name,
+  regexp,
+  open,
+  close,
+  invalid,
+  end
+};
 
 struct Token {
   TokenType type;
@@ -18,7 +29,9 @@ bool is_identifier_start(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-bool is_identifier_part(char c) { return is_identifier_start(c) || (c >= '0' && c <= '9'); }
+bool is_identifier_part(char c) {
+  return is_identifier_start(c) || (c >= '0' && c <= '9');
+}
 
 // The end of a "(...)" group that starts at `open`, or npos when it is not closed.
 std::size_t regexp_end(std::string_view input, std::size_t open) {
@@ -78,19 +91,40 @@ std::vector<Token> tokenize(std::string_view input) {
   return tokens;
 }
 
-enum class State { init, protocol, authority, username, password, hostname, port, pathname, search, hash, done };
+enum class State {
+  init,
+  protocol,
+  authority,
+  username,
+  password,
+  hostname,
+  port,
+  pathname,
+  search,
+  hash,
+  done
+};
 
 std::optional<Part> part_of(State state) {
   switch (state) {
-    case State::protocol: return Part::protocol;
-    case State::username: return Part::username;
-    case State::password: return Part::password;
-    case State::hostname: return Part::hostname;
-    case State::port: return Part::port;
-    case State::pathname: return Part::pathname;
-    case State::search: return Part::search;
-    case State::hash: return Part::hash;
-    default: return std::nullopt;
+    case State::protocol:
+      return Part::protocol;
+    case State::username:
+      return Part::username;
+    case State::password:
+      return Part::password;
+    case State::hostname:
+      return Part::hostname;
+    case State::port:
+      return Part::port;
+    case State::pathname:
+      return Part::pathname;
+    case State::search:
+      return Part::search;
+    case State::hash:
+      return Part::hash;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -102,7 +136,9 @@ class ConstructorStringParser {
   Result<PatternParts> run();
 
  private:
-  const Token& safe_token(std::size_t i) const { return i < tokens_.size() ? tokens_[i] : tokens_.back(); }
+  const Token& safe_token(std::size_t i) const {
+    return i < tokens_.size() ? tokens_[i] : tokens_.back();
+  }
 
   bool is_plain_char(std::size_t i, char c) const {
     const auto& token = safe_token(i);
@@ -121,7 +157,9 @@ class ConstructorStringParser {
   }
 
   bool has(Part part) const { return parts_[static_cast<std::size_t>(part)].has_value(); }
-  void set(Part part, std::string value) { parts_[static_cast<std::size_t>(part)] = std::move(value); }
+  void set(Part part, std::string value) {
+    parts_[static_cast<std::size_t>(part)] = std::move(value);
+  }
 
   std::string component_string() const {
     auto start = safe_token(component_start_).index;

@@ -10,7 +10,16 @@
 
 namespace quillmar::base::url_pattern_detail {
 
-enum class Part : std::size_t { protocol, username, password, hostname, port, pathname, search, hash };
+enum class Part : std::size_t {
+  protocol,
+  username,
+  password,
+  hostname,
+  port,
+  pathname,
+  search,
+  hash
+};
 inline constexpr std::size_t kPartCount = 8;
 
 using PatternParts = std::array<std::optional<std::string>, kPartCount>;

@@ -87,7 +87,8 @@ TEST(PathPattern, RefusesBadPatterns) {
   };
   const ErrorCase cases[] = {
       {"/home/**x", "invalid path pattern \"/home/**x\": \"**\" must be a whole path component"},
-      {"/home/a**/b", "invalid path pattern \"/home/a**/b\": \"**\" must be a whole path component"},
+      {"/home/a**/b",
+       "invalid path pattern \"/home/a**/b\": \"**\" must be a whole path component"},
       {"/home/[ab", "invalid path pattern \"/home/[ab\": unterminated character set at offset 6"},
   };
   for (const auto& c : cases) {

@@ -55,7 +55,8 @@ TEST(SemVer, RefusesMalformedText) {
       {"trailing blank", "1.0.0 ", "unexpected character ' ' after patch version number"},
       {"empty pre-release", "1.0.0-", "empty identifier segment in pre-release version"},
       {"empty pre-release part", "1.0.0-a..b", "empty identifier segment in pre-release version"},
-      {"pre-release leading zero", "1.0.0-01", "invalid leading zero in pre-release version identifier"},
+      {"pre-release leading zero", "1.0.0-01",
+       "invalid leading zero in pre-release version identifier"},
       {"pre-release bad char", "1.0.0-a_b", "unexpected character '_' after pre-release version"},
       {"pre-release starts bad", "1.0.0-_", "unexpected character '_' in pre-release version"},
       {"empty build", "1.0.0+", "empty identifier segment in build metadata"},
@@ -75,11 +76,28 @@ TEST(SemVer, RefusesMalformedText) {
 TEST(SemVer, OrdersByPrecedenceThenBuild) {
   // Each version ranks strictly below the next one.
   const char* ascending[] = {
-      "0.9.99",        "1.0.0-0",      "1.0.0-2",           "1.0.0-10",     "1.0.0-alpha",
-      "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",    "1.0.0-beta.2", "1.0.0-beta.11",
-      "1.0.0-rc.1",    "1.0.0",        "1.0.0+0",           "1.0.0+2",      "1.0.0+10",
-      "1.0.0+a",       "1.0.0+a.b",    "1.0.1",             "1.2.0",        "1.10.0",
-      "2.0.0",         "10.0.0",
+      "0.9.99",
+      "1.0.0-0",
+      "1.0.0-2",
+      "1.0.0-10",
+      "1.0.0-alpha",
+      "1.0.0-alpha.1",
+      "1.0.0-alpha.beta",
+      "1.0.0-beta",
+      "1.0.0-beta.2",
+      "1.0.0-beta.11",
+      "1.0.0-rc.1",
+      "1.0.0",
+      "1.0.0+0",
+      "1.0.0+2",
+      "1.0.0+10",
+      "1.0.0+a",
+      "1.0.0+a.b",
+      "1.0.1",
+      "1.2.0",
+      "1.10.0",
+      "2.0.0",
+      "10.0.0",
   };
   for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
     SCOPED_TRACE(std::string{ascending[i]} + " < " + ascending[i + 1]);
