@@ -165,6 +165,8 @@ Result<std::string> unicode_label_to_ascii(std::u32string_view label) {
     if (!m) return std::unexpected(unsupported_label());
     mapped += *m;
   }
+  // An "xn--" label must be all Punycode; one with other characters spells nothing.
+  if (mapped.starts_with(U"xn--") && !all_ascii(mapped)) return std::unexpected(invalid_domain());
   if (all_ascii(mapped)) {
     std::string ascii(mapped.begin(), mapped.end());
     if (starts_with_ace_prefix(ascii)) return checked_ace_label(ascii);

@@ -126,6 +126,10 @@ const HrefCase kSpecialCases[] = {
     {"ace label of ASCII", "https://xn--abc-.com/", nullptr, "invalid international domain name"},
     {"ace label of upper case", "https://xn--mnchen-psa.de/", nullptr,
      "invalid international domain name"},
+    {"ace prefix with non-ASCII",
+     "https://xn--mnc\xc5\xbe"
+     "3ya/",
+     nullptr, "invalid international domain name"},
     {"ace label needing tables", "https://xn--ls8h.la/", nullptr,
      "unsupported international domain name: a label needs a Unicode mapping"},
     {"soft hyphen needs mapping",
