@@ -49,16 +49,16 @@ bool in_encode_set(unsigned char byte, EncodeSet set) {
 
 void append_percent_encoded(std::string& out, std::string_view text, EncodeSet set) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (in_encode_set(byte, set)) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
+  std::size_t plain_start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (!in_encode_set(byte, set)) continue;
+    out.append(text.substr(plain_start, i - plain_start));
+    const char escape[3] = {'%', kHex[byte >> 4], kHex[byte & 0xf]};
+    out.append(escape, 3);
+    plain_start = i + 1;
   }
+  out.append(text.substr(plain_start));
 }
 
 std::string percent_decode(std::string_view text) {

@@ -77,7 +77,9 @@ Result<Url> Url::parse(std::string_view input) {
 Result<Url> UrlParser::run() {
   while (!input_.empty() && is_c0_control_or_space(input_.front())) input_.remove_prefix(1);
   while (!input_.empty() && is_c0_control_or_space(input_.back())) input_.remove_suffix(1);
-  if (input_.find_first_of("\t\n\r") != std::string_view::npos) {
+  bool has_tab_or_newline = false;
+  for (char c : input_) has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+  if (has_tab_or_newline) {
     for (char c : input_) {
       if (!is_tab_or_newline(c)) cleaned_ += c;
     }

@@ -13,12 +13,25 @@ namespace {
 
 constexpr std::string_view kForbiddenHost{"\0\t\n\r #/:<>?@[\\]^|", 18};
 
-bool is_forbidden_host_byte(unsigned char c) {
-  return kForbiddenHost.find(static_cast<char>(c)) != std::string_view::npos;
+constexpr std::array<bool, 256> make_forbidden_table(bool domain) {
+  std::array<bool, 256> table{};
+  for (char c : kForbiddenHost) table[static_cast<unsigned char>(c)] = true;
+  if (domain) {
+    for (unsigned c = 0; c < 0x20; ++c) table[c] = true;
+    table['%'] = true;
+    table[0x7f] = true;
+  }
+  return table;
 }
 
+constexpr auto kForbiddenHostTable = make_forbidden_table(false);
+constexpr auto kForbiddenDomainTable = make_forbidden_table(true);
+
+bool is_forbidden_host_byte(unsigned char c) {
+  return kForbiddenHostTable[c];
+}
 bool is_forbidden_domain_byte(unsigned char c) {
-  return is_forbidden_host_byte(c) || c < 0x20 || c == '%' || c == 0x7f;
+  return kForbiddenDomainTable[c];
 }
 
 auto invalid_ipv4() {
@@ -73,12 +86,12 @@ std::vector<std::string_view> split_dots(std::string_view text) {
 }
 
 bool ends_in_a_number(std::string_view domain) {
-  auto parts = split_dots(domain);
-  if (parts.back().empty()) {
-    if (parts.size() == 1) return false;
-    parts.pop_back();
+  if (domain.ends_with('.')) {
+    if (domain.size() == 1) return false;
+    domain.remove_suffix(1);
   }
-  auto last = parts.back();
+  auto dot = domain.rfind('.');
+  auto last = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
   bool all_digits = !last.empty();
   for (char c : last) all_digits = all_digits && is_digit(c);
   return all_digits || parse_ipv4_number(last).has_value();
@@ -238,7 +251,8 @@ Result<std::string> parse_host(std::string_view input, bool special) {
   }
   if (!special) return parse_opaque_host(input);
 
-  auto ascii = domain_to_ascii(percent_decode(input));
+  auto ascii = input.find('%') == std::string_view::npos ? domain_to_ascii(input)
+                                                         : domain_to_ascii(percent_decode(input));
   if (!ascii) return ascii;
   if (ascii->empty()) return fail("Url", "empty host");
   for (char c : *ascii) {

@@ -91,6 +91,7 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
 
 bool PatternComponent::matches(std::string_view value) const {
   if (!wild_) return value == pieces_[0];
+  if (matches_everything()) return true;
   const auto& first = pieces_.front();
   const auto& last = pieces_.back();
   if (value.size() < first.size() + last.size()) return false;

@@ -21,7 +21,9 @@ class PatternComponent {
                                           const Canonicalizer& canonicalize);
 
   bool matches(std::string_view value) const;
-  bool matches_everything() const { return pieces_.size() == 1 && pieces_[0].empty() && wild_; }
+  bool matches_everything() const {
+    return wild_ && pieces_.size() == 2 && pieces_[0].empty() && pieces_[1].empty();
+  }
   const std::string& text() const { return text_; }
 
  private:
