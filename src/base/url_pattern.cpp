@@ -61,7 +61,9 @@ Canonicalizer pathname_canonicalizer(bool special) {
     std::string input = leading_slash ? std::string{value.substr(1)} : "-" + std::string{value};
     url_detail::append_path(out, 0, input,
                             {.special = true, .file = false, .stop_at_query = false});
-    return leading_slash ? out : out.substr(2);
+    if (leading_slash) return out;
+    if (!out.starts_with("/-")) return fail("Url", "\"..\" steps above the start of the path");
+    return out.substr(2);
   };
 }
 

@@ -188,6 +188,9 @@ TEST(UrlPattern, RefusesUnsupportedAndInvalidSyntax) {
        "invalid URL pattern: unescaped \"+\" in the pathname \"/a+\""},
       {"https://app.quillmar.com/a\\",
        "invalid URL pattern: trailing \"\\\" in the pathname \"/a\\\\\""},
+      {"https://app.quillmar.com/*x/../..",
+       "invalid URL pattern: the pathname \"/*x/../..\" does not parse: \"..\" steps above the "
+       "start of the path"},
       {"app.quillmar.com", "invalid URL pattern \"app.quillmar.com\": it names no scheme"},
       {"", "invalid URL pattern \"\": it names no scheme"},
       {"https://app.quillmar.com:99999",
