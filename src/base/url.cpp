@@ -17,7 +17,7 @@ class UrlParser {
  private:
   Result<void> parse_scheme();
   Result<void> parse_authority(std::string_view rest, std::size_t& consumed);
-  Result<void> parse_credentials(std::string_view userinfo);
+  void parse_credentials(std::string_view userinfo);
   Result<void> parse_host_and_port(std::string_view host_and_port);
   Result<void> parse_file(std::string_view rest, std::size_t& consumed);
   std::size_t parse_path_start(std::string_view rest);
@@ -158,15 +158,13 @@ Result<void> UrlParser::parse_authority(std::string_view rest, std::size_t& cons
   consumed = end;
   auto at = authority.rfind('@');
   if (at == std::string_view::npos) return parse_host_and_port(authority);
-  if (auto credentials = parse_credentials(authority.substr(0, at)); !credentials) {
-    return credentials;
-  }
+  parse_credentials(authority.substr(0, at));
   auto host_and_port = authority.substr(at + 1);
   if (host_and_port.empty()) return fail("Url", "empty host");
   return parse_host_and_port(host_and_port);
 }
 
-Result<void> UrlParser::parse_credentials(std::string_view userinfo) {
+void UrlParser::parse_credentials(std::string_view userinfo) {
   auto colon = userinfo.find(':');
   auto username = userinfo.substr(0, colon);
   auto password = colon == std::string_view::npos ? std::string_view{} : userinfo.substr(colon + 1);
@@ -184,7 +182,6 @@ Result<void> UrlParser::parse_credentials(std::string_view userinfo) {
   url_.password_end_ = href.size();
   if (url_.password_end_ != url_.username_start_) href += '@';
   url_.host_start_ = url_.host_end_ = href.size();
-  return {};
 }
 
 Result<void> UrlParser::parse_host_and_port(std::string_view host_and_port) {
