@@ -11,7 +11,7 @@
 namespace quillmar::framework {
 namespace {
 
-constexpr std::string_view kChannelMarker = "__QUILLMAR_CHANNEL__:";
+constexpr std::string_view kChannelArgumentPrefix = "__CHANNEL__:";
 
 }  // namespace
 
@@ -19,8 +19,8 @@ Result<Channel> Channel::from_argument(ApplicationHandle handle, std::string web
                                        const nlohmann::json& value) {
   if (!value.is_string()) return fail("Channel", "expected a channel argument");
   const auto& text = value.get_ref<const std::string&>();
-  if (!text.starts_with(kChannelMarker)) return fail("Channel", "expected a channel argument");
-  auto digits = std::string_view{text}.substr(kChannelMarker.size());
+  if (!text.starts_with(kChannelArgumentPrefix)) return fail("Channel", "expected a channel argument");
+  auto digits = std::string_view{text}.substr(kChannelArgumentPrefix.size());
   std::uint32_t id = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
   if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty()) {

@@ -12,7 +12,7 @@
 
 namespace quillmar::framework {
 
-// A page channel passed as a command argument: the text "__QUILLMAR_CHANNEL__:" and the page's
+// A page channel passed as a command argument: the text "__CHANNEL__:" and the page's
 // callback id. Messages reach the page in the order they were sent, from any thread; bytes go
 // through the channel-data table and the page fetches them.
 class Channel {

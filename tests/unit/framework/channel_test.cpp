@@ -26,7 +26,7 @@ TEST(Channel, ReadsOnlyTheChannelMarker) {
   auto core = std::make_shared<ApplicationCore>(context::build_context(), PluginSet{},
                                                 std::make_unique<testing::FakeEventLoop>());
   ApplicationHandle handle(core);
-  auto channel = Channel::from_argument(handle, "main", "__QUILLMAR_CHANNEL__:42");
+  auto channel = Channel::from_argument(handle, "main", "__CHANNEL__:42");
   ASSERT_TRUE(channel);
   EXPECT_EQ(channel->id(), 42u);
   struct Case {
@@ -36,9 +36,9 @@ TEST(Channel, ReadsOnlyTheChannelMarker) {
   } cases[] = {
       {"number", 42, "expected a channel argument"},
       {"other text", "42", "expected a channel argument"},
-      {"no id", "__QUILLMAR_CHANNEL__:", "invalid channel id ``"},
-      {"trailing text", "__QUILLMAR_CHANNEL__:4x", "invalid channel id `4x`"},
-      {"negative", "__QUILLMAR_CHANNEL__:-1", "invalid channel id `-1`"},
+      {"no id", "__CHANNEL__:", "invalid channel id ``"},
+      {"trailing text", "__CHANNEL__:4x", "invalid channel id `4x`"},
+      {"negative", "__CHANNEL__:-1", "invalid channel id `-1`"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
