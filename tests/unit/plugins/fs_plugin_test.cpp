@@ -21,8 +21,8 @@ class FsPluginTest : public PluginCallTest {
     return bytes ? *bytes : Bytes{};
   }
 
-  TempFolder dropped;
-  TempFolder outside;
+  TempFolder dropped{sandbox().outside()};
+  TempFolder outside{sandbox().outside()};
 };
 
 TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
@@ -50,6 +50,26 @@ TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
                {{"path", dropped / "../" + outside.path().filename().string() + "/secret.txt"}}),
       "forbidden path: " + outside / "secret.txt");
   EXPECT_FALSE(std::filesystem::exists(outside.path() / "new.txt"));
+}
+
+TEST_F(FsPluginTest, TheGlobalScopeAdmitsTheHomeAndTempFoldersAndNothingElse) {
+  if (fs_global_scope(app.context().access).allow.empty()) {
+    GTEST_SKIP() << "the access authority hands out no fs global scope";
+  }
+  TempFolder in_home{sandbox().home()};
+  TempFolder in_temp{sandbox().temp()};
+  std::filesystem::create_directories(in_home.path() / "a/b");
+  write_file(in_home.path() / "a/b/.hidden", "deep");
+  write_file(in_temp.path() / "t.txt", "temp");
+  write_file(outside.path() / "o.txt", "outside");
+
+  Bytes deep = bytes_of("read_file", {{"path", in_home / "a/b/.hidden"}});
+  EXPECT_EQ(std::string(deep.begin(), deep.end()), "deep");
+  Bytes temp = bytes_of("read_file", {{"path", in_temp / "t.txt"}});
+  EXPECT_EQ(std::string(temp.begin(), temp.end()), "temp");
+  EXPECT_EQ(json_of("fs", "exists", {{"path", sandbox().home().string()}}), true);
+  EXPECT_EQ(error_of("fs", "read_file", {{"path", outside / "o.txt"}}),
+            "forbidden path: " + outside / "o.txt");
 }
 
 TEST_F(FsPluginTest, ADroppedFileIsInScopeButNotItsNeighbours) {

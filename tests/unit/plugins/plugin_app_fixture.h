@@ -23,30 +23,11 @@
 
 namespace quillmar::plugins::testing {
 
-// The program's application without a window, built once per test process and kept to its end,
-// as the running program keeps it: worker tasks may still hold it after a test is done.
-inline framework::ApplicationHandle program_application() {
-  static framework::Application* application = [] {
-    framework::Builder builder;
-    builder.event_loop(quillmar::testing::make_fake_loop);
-    builder.plugin(*make_shell_plugin())
-        .plugin(*make_fs_plugin())
-        .plugin(*make_dialog_plugin())
-        .plugin(*make_process_plugin())
-        .plugin(*make_updater_plugin());
-    auto built = std::move(builder).build(context::build_context());
-    if (!built) throw std::runtime_error(built.error().debug());
-    return new framework::Application(std::move(*built));
-  }();
-  return application->handle();
-}
-
 // A temporary folder, removed at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quillmar-plugins-XXXXXX").string();
+  explicit TempFolder(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "quillmar-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -63,6 +44,54 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The user's folders for the test process: HOME and TMPDIR point into a temporary tree, so the
+// fs global scope admits `home()` and `temp()` and nothing under `outside()`.
+class Sandbox {
+ public:
+  Sandbox() : root_(std::filesystem::temp_directory_path()) {
+    for (const char* folder : {"home", "tmp", "outside"}) {
+      std::filesystem::create_directories(root_.path() / folder);
+    }
+    ::setenv("HOME", home().c_str(), 1);
+    ::setenv("TMPDIR", temp().c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+      ::unsetenv(name);
+    }
+  }
+
+  std::filesystem::path home() const { return root_.path() / "home"; }
+  std::filesystem::path temp() const { return root_.path() / "tmp"; }
+  std::filesystem::path outside() const { return root_.path() / "outside"; }
+
+ private:
+  TempFolder root_;
+};
+
+inline const Sandbox& sandbox() {
+  static const Sandbox made;
+  return made;
+}
+
+// The program's application without a window, built once per test process and kept to its end,
+// as the running program keeps it: worker tasks may still hold it after a test is done.
+inline framework::ApplicationHandle program_application() {
+  sandbox();
+  static framework::Application* application = [] {
+    framework::Builder builder;
+    builder.event_loop(quillmar::testing::make_fake_loop);
+    builder.plugin(*make_shell_plugin())
+        .plugin(*make_fs_plugin())
+        .plugin(*make_dialog_plugin())
+        .plugin(*make_process_plugin())
+        .plugin(*make_updater_plugin());
+    auto built = std::move(builder).build(context::build_context());
+    if (!built) throw std::runtime_error(built.error().debug());
+    return new framework::Application(std::move(*built));
+  }();
+  return application->handle();
+}
 
 inline void write_file(const std::filesystem::path& path, std::string_view contents) {
   std::ofstream file(path, std::ios::binary);

@@ -10,7 +10,7 @@ class ResourcesCloseTest : public PluginCallTest {
  protected:
   void SetUp() override { drop({folder.path()}); }
 
-  TempFolder folder;
+  TempFolder folder{sandbox().outside()};
 };
 
 TEST_F(ResourcesCloseTest, ClosesAFileHandleOnceAndTheIdIsNeverHandedOutAgain) {
