@@ -31,11 +31,6 @@ Result<void> ResourceTable::close(ResourceId id) {
   return {};
 }
 
-std::size_t ResourceTable::size() const {
-  std::lock_guard lock(mutex_);
-  return resources_.size();
-}
-
 Error invalid_resource(ResourceId id) {
   return Error("Resource", "resource id " + std::to_string(id) + " is invalid");
 }

@@ -42,8 +42,6 @@ class ResourceTable {
   // Removes the resource and closes it; "resource id N is invalid" when there is none.
   Result<void> close(ResourceId id);
 
-  std::size_t size() const;
-
  private:
   std::shared_ptr<Resource> find(ResourceId id) const;
 
