@@ -48,13 +48,11 @@ void ensure_sodium() {
 }  // namespace
 
 std::string key_id_text(const MinisignKeyId& id) {
-  std::string out;
-  for (auto it = id.rbegin(); it != id.rend(); ++it) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", *it);
-    out += digits;
-  }
-  return out;
+  unsigned long long value = 0;
+  for (auto it = id.rbegin(); it != id.rend(); ++it) value = value << 8 | *it;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%llX", value);
+  return digits;
 }
 
 Result<MinisignPublicKey> MinisignPublicKey::parse(std::string_view file_text) {

@@ -43,7 +43,7 @@ struct MinisignSignature {
 Result<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                              std::span<const std::uint8_t> data);
 
-// Key id as minisign prints it: 16 upper-case hex digits, most significant byte first.
+// Key id as minisign prints it: the little-endian number in upper-case hex, no leading zeros.
 std::string key_id_text(const MinisignKeyId& id);
 
 }  // namespace quillmar::base
