@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "context/application_context.h"
+#include "context/catalogue_map.h"
 #include "context/compiled_config.h"
 #include "context/default_window_icon.h"
 #include "context/fatal.h"
@@ -59,7 +60,7 @@ ApplicationContext build_context() {
   auto config = build_config();
   AssetProvider assets;
   auto package = build_identity();
-  framework::AccessAuthority access;
+  framework::AccessAuthority access{build_catalogue_map(), AccessTable{}};
   return ApplicationContext{
       std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
       std::move(access), build_global_scripts()};
