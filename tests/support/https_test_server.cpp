@@ -34,8 +34,7 @@ void make_certificates(const std::filesystem::path& dir) {
   run("openssl req" + ec + " -keyout " + d + "/server.key -out " + d +
       "/server.csr -subj /CN=127.0.0.1");
   run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/root.pem -CAkey " + d +
-      "/root.key -CAcreateserial -days 2 -out " + d + "/server.pem -extfile " + d +
-      "/server.ext");
+      "/root.key -CAcreateserial -days 2 -out " + d + "/server.pem -extfile " + d + "/server.ext");
 }
 
 }  // namespace

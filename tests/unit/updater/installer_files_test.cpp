@@ -40,11 +40,17 @@ TEST(ZipInstallerTest, ExtractsAndFindsTheInstaller) {
   const Case cases[] = {
       {"text and exe", {{"readme.txt", "hello"}, {"setup.exe", "MZ..."}}, "setup.exe"},
       {"msi in archive", {{"Quillmar.msi", "msi"}}, "Quillmar.msi"},
-      {"only upper-case EXE", {{"readme.txt", "hello"}, {"SETUP.EXE", "MZ"}}, "",
+      {"only upper-case EXE",
+       {{"readme.txt", "hello"}, {"SETUP.EXE", "MZ"}},
+       "",
        "binary for the current target not found in the archive"},
-      {"installer only in a subfolder", {{"bin/setup.exe", "MZ"}}, "",
+      {"installer only in a subfolder",
+       {{"bin/setup.exe", "MZ"}},
+       "",
        "binary for the current target not found in the archive"},
-      {"entry leaving the folder", {{"readme.txt", "hello"}, {"../evil.exe", "MZ"}}, "",
+      {"entry leaving the folder",
+       {{"readme.txt", "hello"}, {"../evil.exe", "MZ"}},
+       "",
        "Path contains '..': ../evil.exe"},
       {"absolute entry", {{"/tmp/evil.exe", "MZ"}}, "", "Path is absolute: /tmp/evil.exe"},
   };
@@ -54,7 +60,8 @@ TEST(ZipInstallerTest, ExtractsAndFindsTheInstaller) {
     fs::create_directory(root / "folder");
     const fs::path folder = fs::canonical(root / "folder");
     auto extracted = extract_zip(testing::make_zip(c.entries), folder);
-    Result<fs::path> found = extracted ? find_installer(folder) : std::unexpected(extracted.error());
+    Result<fs::path> found =
+        extracted ? find_installer(folder) : std::unexpected(extracted.error());
     if (c.installer.empty()) {
       ASSERT_FALSE(found);
       EXPECT_EQ(found.error().message(), c.error);

@@ -19,40 +19,66 @@ TEST(ManifestTest, ReadsOrRefusesEachShapeOfManifest) {
     std::string error = "";
   };
   const Case cases[] = {
-      {"leading v", {{"version", "v1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
+      {"leading v",
+       {{"version", "v1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
        "1.0.2"},
-      {"two leading v", {{"version", "vv1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
+      {"two leading v",
+       {{"version", "vv1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
        "1.0.2"},
-      {"capital V", {{"version", "V1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}}, "",
+      {"capital V",
+       {{"version", "V1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
+       "",
        "invalid version"},
-      {"name in place of version", {{"name", "1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
+      {"name in place of version",
+       {{"name", "1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
        "1.0.2"},
       {"name and version",
        {{"name", "1.0.2"}, {"version", "1.0.2"}, {"url", "https://a.test/p"}, {"signature", "s"}},
-       "", "duplicate field `version`"},
-      {"no version", {{"url", "https://a.test/p"}, {"signature", "s"}}, "", "missing field `version`"},
-      {"platforms without url", {{"version", "1.0.2"}, {"platforms", {{"windows-x86_64", kEntry}}}},
+       "",
+       "duplicate field `version`"},
+      {"no version",
+       {{"url", "https://a.test/p"}, {"signature", "s"}},
+       "",
+       "missing field `version`"},
+      {"platforms without url",
+       {{"version", "1.0.2"}, {"platforms", {{"windows-x86_64", kEntry}}}},
        "1.0.2"},
       {"pub_date not a date",
-       {{"version", "1.0.2"}, {"pub_date", "yesterday"}, {"url", "https://a.test/p"}, {"signature", "s"}},
+       {{"version", "1.0.2"},
+        {"pub_date", "yesterday"},
+        {"url", "https://a.test/p"},
+        {"signature", "s"}},
        "",
        "invalid value for `pub_date`: \"yesterday\" is not an RFC 3339 date and time like "
        "2026-01-31T12:00:00Z"},
       {"pub_date null",
-       {{"version", "1.0.2"}, {"pub_date", nullptr}, {"url", "https://a.test/p"}, {"signature", "s"}},
+       {{"version", "1.0.2"},
+        {"pub_date", nullptr},
+        {"url", "https://a.test/p"},
+        {"signature", "s"}},
        "1.0.2"},
       {"pub_date on a day that does not exist",
-       {{"version", "1.0.2"}, {"pub_date", "2026-02-29T10:00:00Z"}, {"url", "https://a.test/p"},
+       {{"version", "1.0.2"},
+        {"pub_date", "2026-02-29T10:00:00Z"},
+        {"url", "https://a.test/p"},
         {"signature", "s"}},
-       "", "invalid value for `pub_date`: \"2026-02-29T10:00:00Z\" names a date or time that does not exist"},
-      {"no url and no signature", {{"version", "1.0.2"}}, "",
+       "",
+       "invalid value for `pub_date`: \"2026-02-29T10:00:00Z\" names a date or time that does not "
+       "exist"},
+      {"no url and no signature",
+       {{"version", "1.0.2"}},
+       "",
        "the `url` field was not set on the updater response"},
-      {"url without signature", {{"version", "1.0.2"}, {"url", "https://a.test/p"}}, "",
+      {"url without signature",
+       {{"version", "1.0.2"}, {"url", "https://a.test/p"}},
+       "",
        "the `signature` field was not set on the updater response"},
       {"platform entry without signature",
-       {{"version", "1.0.2"}, {"platforms", {{"linux-x86_64", {{"url", "https://a.test/p"}}}}}}, "",
+       {{"version", "1.0.2"}, {"platforms", {{"linux-x86_64", {{"url", "https://a.test/p"}}}}}},
+       "",
        "missing field `signature` in platform `linux-x86_64`"},
-      {"not an object", json::array({1, 2}), "", "invalid type: expected the release manifest as an object"},
+      {"not an object", json::array({1, 2}), "",
+       "invalid type: expected the release manifest as an object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,9 +130,8 @@ TEST(VersionRuleTest, OffersOnlyGreaterVersions) {
     const char* version;
     bool offered;
   };
-  const Case cases[] = {{"1.0.2", true},        {"1.0.2-beta.1", true}, {"1.1.0", true},
-                        {"2.0.0", true},        {"1.0.1", false},       {"1.0.1-rc.1", false},
-                        {"1.0.0", false}};
+  const Case cases[] = {{"1.0.2", true},  {"1.0.2-beta.1", true}, {"1.1.0", true}, {"2.0.0", true},
+                        {"1.0.1", false}, {"1.0.1-rc.1", false},  {"1.0.0", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
     auto v = base::SemVer::parse(c.version);

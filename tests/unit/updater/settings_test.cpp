@@ -1,8 +1,8 @@
-#include "plugins/updater/updater_settings.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include "plugins/updater/updater_settings.h"
 
 namespace quillmar::updater {
 namespace {
@@ -17,29 +17,46 @@ TEST(UpdaterSettingsTest, ReadsTheSectionOrRefusesIt) {
     InstallMode mode = InstallMode::passive;
     std::vector<std::string> installer_args = {};
   };
-  const std::string insecure = "The configured updater endpoint must use a secure protocol like `https`.";
+  const std::string insecure =
+      "The configured updater endpoint must use a secure protocol like `https`.";
   const Case cases[] = {
       {"https endpoint", {{"endpoints", {"https://u.test/latest.json"}}, {"pubkey", "k"}}, ""},
-      {"http endpoint", {{"endpoints", {"https://u.test/a", "http://u.test/b"}}, {"pubkey", "k"}},
+      {"http endpoint",
+       {{"endpoints", {"https://u.test/a", "http://u.test/b"}}, {"pubkey", "k"}},
        insecure},
       {"http allowed by the flag",
-       {{"endpoints", {"http://u.test/b"}}, {"pubkey", "k"}, {"dangerousInsecureTransportProtocol", true}},
+       {{"endpoints", {"http://u.test/b"}},
+        {"pubkey", "k"},
+        {"dangerousInsecureTransportProtocol", true}},
        ""},
       {"http allowed by the hyphenated flag",
-       {{"endpoints", {"http://u.test/b"}}, {"pubkey", "k"}, {"dangerous-insecure-transport-protocol", true}},
+       {{"endpoints", {"http://u.test/b"}},
+        {"pubkey", "k"},
+        {"dangerous-insecure-transport-protocol", true}},
        ""},
-      {"flag false", {{"endpoints", {"ftp://u.test/b"}}, {"pubkey", "k"}, {"dangerousInsecureTransportProtocol", false}},
+      {"flag false",
+       {{"endpoints", {"ftp://u.test/b"}},
+        {"pubkey", "k"},
+        {"dangerousInsecureTransportProtocol", false}},
        insecure},
       {"quiet mode with arguments",
-       {{"endpoints", json::array()}, {"pubkey", "k"},
+       {{"endpoints", json::array()},
+        {"pubkey", "k"},
         {"windows", {{"installMode", "quiet"}, {"installerArgs", {"/D=here"}}}}},
-       "", InstallMode::quiet, {"/D=here"}},
+       "",
+       InstallMode::quiet,
+       {"/D=here"}},
       {"hyphenated windows keys",
-       {{"pubkey", "k"}, {"windows", {{"install-mode", "basicUi"}, {"installer-args", {"-x"}}}}}, "",
-       InstallMode::basic_ui, {"-x"}},
-      {"unknown mode", {{"pubkey", "k"}, {"windows", {{"installMode", "silent"}}}},
-       "unknown variant \"silent\" for `installMode`, expected one of `basicUi`, `quiet`, `passive`"},
-      {"mode given twice", {{"pubkey", "k"}, {"windows", {{"installMode", "quiet"}, {"install-mode", "quiet"}}}},
+       {{"pubkey", "k"}, {"windows", {{"install-mode", "basicUi"}, {"installer-args", {"-x"}}}}},
+       "",
+       InstallMode::basic_ui,
+       {"-x"}},
+      {"unknown mode",
+       {{"pubkey", "k"}, {"windows", {{"installMode", "silent"}}}},
+       "unknown variant \"silent\" for `installMode`, expected one of `basicUi`, `quiet`, "
+       "`passive`"},
+      {"mode given twice",
+       {{"pubkey", "k"}, {"windows", {{"installMode", "quiet"}, {"install-mode", "quiet"}}}},
        "duplicate field `installMode`"},
       {"no pubkey", {{"endpoints", {"https://u.test/"}}}, "missing field `pubkey`"},
   };
