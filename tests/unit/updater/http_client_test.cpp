@@ -46,8 +46,9 @@ struct Received {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto& routes = server_.routes();
+  HttpClientTest() : server_([this](httplib::Server& routes) { add_routes(routes); }) {}
+
+  void add_routes(httplib::Server& routes) {
     routes.Get("/chunked", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream",
                                        [this](std::size_t, httplib::DataSink& sink) {
