@@ -180,10 +180,10 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
   return offer;
 }
 
-Result<std::vector<std::uint8_t>> Updater::download(const UpdateOffer& offer,
-                                                    const ProgressAction& on_progress,
-                                                    const CompletionAction& on_complete) const {
-  std::vector<std::uint8_t> package;
+Result<platform::PackageBuffer> Updater::download(const UpdateOffer& offer,
+                                                  const ProgressAction& on_progress,
+                                                  const CompletionAction& on_complete) const {
+  platform::PackageBuffer package;
   std::optional<std::uint64_t> total;
   platform::ResponseHandler handler{
       [&](const platform::HttpResponseHead& head) -> Result<platform::BodyDecision> {
@@ -195,7 +195,7 @@ Result<std::vector<std::uint8_t>> Updater::download(const UpdateOffer& offer,
       },
       [&](std::span<const std::uint8_t> chunk) -> Result<void> {
         if (auto r = on_progress(chunk.size(), total); !r) return r;
-        package.insert(package.end(), chunk.begin(), chunk.end());
+        package.append(chunk);
         return {};
       }};
   auto head = environment_.http_client()->get(
@@ -262,8 +262,8 @@ Result<void> Updater::download_and_install(const UpdateOffer& offer,
                                            const CompletionAction& on_complete) const {
   auto package = download(offer, on_progress, on_complete);
   if (!package) return std::unexpected(package.error());
-  if (auto verified = verify_signature(offer, *package); !verified) return verified;
-  return install(offer, *package);
+  if (auto verified = verify_signature(offer, package->bytes()); !verified) return verified;
+  return install(offer, package->bytes());
 }
 
 }  // namespace quillmar::updater

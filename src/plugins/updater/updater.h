@@ -14,6 +14,7 @@
 #include "base/semver.h"
 #include "platform/http_client.h"
 #include "platform/launcher.h"
+#include "platform/package_buffer.h"
 #include "plugins/updater/manifest.h"
 #include "plugins/updater/updater_settings.h"
 
@@ -62,9 +63,9 @@ class Updater {
                                     const CompletionAction& on_complete) const;
 
   // The steps of download_and_install, for callers and tests that need them apart.
-  Result<std::vector<std::uint8_t>> download(const UpdateOffer& offer,
-                                             const ProgressAction& on_progress,
-                                             const CompletionAction& on_complete) const;
+  Result<platform::PackageBuffer> download(const UpdateOffer& offer,
+                                           const ProgressAction& on_progress,
+                                           const CompletionAction& on_complete) const;
   Result<void> verify_signature(const UpdateOffer& offer,
                                 std::span<const std::uint8_t> package) const;
   Result<void> install(const UpdateOffer& offer, std::span<const std::uint8_t> package) const;
