@@ -133,6 +133,7 @@ int download(const std::string& url, const fs::path& root_file) {
   updater::UpdateOffer offer;
   offer.download_url = url;
   std::uint64_t received = 0;
+  auto started = Clock::now();
   auto package = updater.download(
       offer,
       [&](std::size_t chunk, std::optional<std::uint64_t>) -> Result<void> {
@@ -145,6 +146,8 @@ int download(const std::string& url, const fs::path& root_file) {
                  package ? "wrong size" : package.error().debug().c_str());
     return 1;
   }
+  std::ofstream(root_file.string() + ".seconds")
+      << std::chrono::duration<double>(Clock::now() - started).count();
   return 0;
 }
 
@@ -213,15 +216,19 @@ int main(int argc, char** argv) {
   // as the updater, which must hold the package in memory, does.
   const std::string in_memory = "/dev/shm/quillmar-bench-" + std::to_string(::getpid());
   std::vector<Run> curl_runs, curl_memory_runs, updater_runs;
+  std::vector<double> step_times;
   for (int round = 0; round < kRounds; ++round) {
     curl_runs.push_back(run_program({"curl", "-s", "-o", "/dev/null", "--cacert", root, url}));
     updater_runs.push_back(run_program({self, "--download", url, root}));
+    step_times.push_back(std::stod(read_file(root + ".seconds")));
     curl_memory_runs.push_back(run_program({"curl", "-s", "-o", in_memory, "--cacert", root, url}));
     fs::remove(in_memory);
   }
   double curl_time = report("curl -o /dev/null", curl_runs, 0);
   double curl_memory_time = report("curl -o /dev/shm/...", curl_memory_runs, 0);
-  report("updater download step", updater_runs, curl_time);
+  report("updater download (process)", updater_runs, curl_time);
+  std::printf("%-28s median %.3f s  time ratio %.2fx\n", "updater download step alone",
+              median(step_times), median(step_times) / curl_time);
   std::printf("%-28s time ratio to curl into memory %.2fx\n", "",
               median([&] {
                 std::vector<double> t;
