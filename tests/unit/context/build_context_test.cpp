@@ -29,9 +29,10 @@ TEST(BuildContext, IdentityAndSwitches) {
   EXPECT_FALSE(context.config.app.security.freeze_prototype);
   EXPECT_FALSE(context.config.app.security.asset_protocol_enabled);
   EXPECT_FALSE(context.config.app.tray_icon);
-  EXPECT_EQ(context.config.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                      "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
+  EXPECT_EQ(
+      context.config.bundle.icons,
+      (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                "icons/icon.icns", "icons/icon.ico"}));
   EXPECT_NE(context.config.bundle.webview_install_mode.kind, WebviewInstallKind::fixed_runtime);
   EXPECT_TRUE(context.config.bundle.webview_install_mode.silent);
 
