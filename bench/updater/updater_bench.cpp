@@ -90,6 +90,7 @@ updater::Updater make_updater(const std::string& root_pem, const std::string& pu
   environment.http_client = [root_pem] {
     return platform::make_http_client({.extra_root_pem = root_pem});
   };
+  environment.launcher = std::make_shared<platform::DetachedLauncher>();
   auto built = updater::Updater::build(std::move(settings), std::move(environment));
   if (!built) {
     std::fprintf(stderr, "%s\n", built.error().debug().c_str());

@@ -100,6 +100,9 @@ Updater::Updater(UpdaterSettings settings, UpdaterEnvironment environment, base:
 Result<Updater> Updater::build(UpdaterSettings settings, UpdaterEnvironment environment) {
   auto running = base::SemVer::parse(environment.running_version);
   if (!running) return std::unexpected(running.error());
+  if (!environment.http_client || !environment.launcher) {
+    return fail("InvalidEnvironment", "the updater needs an HTTP client and a launcher");
+  }
   if (settings.endpoints.empty()) {
     return fail("EmptyEndpoints", "Updater does not have any endpoints set.");
   }
@@ -222,8 +225,9 @@ Result<void> Updater::install(const UpdateOffer& offer,
                               std::span<const std::uint8_t> package) const {
   auto kind = detect_installer_kind(package);
   if (!kind) return fail("InvalidUpdaterFormat", "invalid updater binary format");
-  auto folder =
-      make_update_folder(environment_.temporary_folder(), environment_.product_name, offer.version);
+  auto temporary = environment_.temporary_folder();
+  if (!temporary) return std::unexpected(temporary.error());
+  auto folder = make_update_folder(*temporary, environment_.product_name, offer.version);
   if (!folder) return std::unexpected(folder.error());
 
   fs::path installer;

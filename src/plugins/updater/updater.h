@@ -26,7 +26,8 @@ inline constexpr std::string_view kArch = "x86_64";
 inline constexpr std::string_view kPlatformKey = "windows-x86_64";
 
 // What the updater needs from the running application and the platform. Every member is a seam
-// a test can replace; the defaults are the real ones where there is an obvious one.
+// a test can replace; the defaults are the real ones where there is an obvious one. The HTTP
+// client factory and the launcher have none and must be given.
 struct UpdaterEnvironment {
   std::string product_name;
   std::string running_version;
@@ -36,8 +37,11 @@ struct UpdaterEnvironment {
   platform::HttpClientFactory http_client;
   std::shared_ptr<platform::Launcher> launcher;
   platform::EnvironmentLookup environment_variable = platform::process_environment;
-  std::function<std::filesystem::path()> temporary_folder = [] {
-    return std::filesystem::temp_directory_path();
+  std::function<Result<std::filesystem::path>()> temporary_folder = [] {
+    std::error_code error;
+    auto folder = std::filesystem::temp_directory_path(error);
+    if (error) return Result<std::filesystem::path>{fail("Io", error.message())};
+    return Result<std::filesystem::path>{folder};
   };
   // Ends the process at once, without clean-up; a test records the code instead.
   std::function<void(int)> exit_process;

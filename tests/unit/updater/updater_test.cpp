@@ -59,6 +59,7 @@ class UpdaterTest : public ::testing::Test {
     {
       std::lock_guard lock(mutex_);
       accept_headers_.push_back(req.get_header_value("Accept"));
+      user_agents_.push_back(req.get_header_value("User-Agent"));
       auto it = replies_.find(req.path);
       if (it == replies_.end()) {
         res.status = 404;
@@ -128,7 +129,7 @@ class UpdaterTest : public ::testing::Test {
       if (std::string_view{name} == "SYSTEMROOT") return system_root_;
       return std::nullopt;
     };
-    e.temporary_folder = [this] { return temp_.path(); };
+    e.temporary_folder = [this] { return Result<fs::path>{temp_.path()}; };
     e.exit_process = [this](int code) {
       exit_codes_.push_back(code);
       launcher_->events.push_back("exit");
@@ -178,6 +179,7 @@ class UpdaterTest : public ::testing::Test {
   std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> accept_headers_;
+  std::vector<std::string> user_agents_;
   testing::HttpsTestServer server_;
 };
 
@@ -192,6 +194,12 @@ TEST_F(UpdaterTest, BuildNeedsEndpointsAndTheProgramsPath) {
   auto no_path = Updater::build(settings(), std::move(e));
   ASSERT_FALSE(no_path);
   EXPECT_EQ(no_path.error().debug(), "Io(\"No such file or directory\")");
+
+  e = environment();
+  e.launcher = nullptr;
+  auto no_launcher = Updater::build(settings(), std::move(e));
+  ASSERT_FALSE(no_launcher);
+  EXPECT_EQ(no_launcher.error().message(), "the updater needs an HTTP client and a launcher");
 
   e = environment();
   e.program_path = [] { return Result<fs::path>{"quillmar"}; };
@@ -312,7 +320,9 @@ TEST_F(UpdaterTest, DownloadsChecksAndStartsAnExecutableInstaller) {
   EXPECT_EQ(progress.chunks,
             (std::vector<Chunk>{{1000, std::nullopt}, {1000, std::nullopt}, {500, std::nullopt}}));
   EXPECT_EQ(progress.completions, 1);
-  EXPECT_EQ(accept_headers_.back(), "application/octet-stream");
+  EXPECT_EQ(accept_headers_,
+            (std::vector<std::string>{"application/json", "application/octet-stream"}));
+  EXPECT_EQ(user_agents_, (std::vector<std::string>(2, "quillmar-updater/1.0.1")));
 
   auto folders = update_folders();
   ASSERT_EQ(folders.size(), 1u);
