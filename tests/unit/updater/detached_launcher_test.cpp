@@ -20,9 +20,9 @@ TEST(DetachedLauncherTest, StartsTheProgramInItsOwnSessionWithoutWaiting) {
   // The child reports its session and waits for the release file, so launch() cannot have
   // waited for it to end.
   const std::vector<std::string> arguments = {
-      "-c", "ps -o sid= -p $$ > '" + marker.string() + ".tmp' && mv '" + marker.string() +
-                ".tmp' '" + marker.string() + "'; i=0; while [ ! -e '" + release.string() +
-                "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done"};
+      "-c", "cut -d' ' -f6 /proc/$$/stat > '" + marker.string() + ".tmp' && mv '" +
+                marker.string() + ".tmp' '" + marker.string() + "'; i=0; while [ ! -e '" +
+                release.string() + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done"};
   DetachedLauncher launcher;
   auto r = launcher.launch("/bin/sh", arguments);
   ASSERT_TRUE(r) << r.error().debug();
