@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "context/access_table.h"
 #include "context/application_context.h"
 #include "context/compiled_config.h"
 #include "context/default_window_icon.h"
@@ -50,9 +51,11 @@ ApplicationContext build_context() {
   auto config = build_config();
   AssetProvider assets;
   auto package = build_identity();
-  framework::AccessAuthority access;
-  return ApplicationContext{std::move(config), std::move(package), std::nullopt,
-                            default_window_icon(), assets, std::move(access), std::nullopt};
+  auto table = build_access_table(compiled::remote_origin());
+  framework::AccessAuthority access{CatalogueMap{}, std::move(table)};
+  return ApplicationContext{
+      std::move(config), std::move(package), std::nullopt, default_window_icon(), assets,
+      std::move(access), std::nullopt};
 }
 
 }  // namespace quillmar::context
