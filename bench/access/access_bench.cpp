@@ -1,9 +1,9 @@
 // Access decisions beside a bare ordered-map lookup of the same key, and the whole context build.
+#include <benchmark/benchmark.h>
+
 #include <map>
 #include <string>
 #include <string_view>
-
-#include <benchmark/benchmark.h>
 
 #include "context/application_context.h"
 #include "context/compiled_config.h"
@@ -18,8 +18,18 @@ const framework::AccessAuthority& authority() {
   return built;
 }
 
+std::string service_address() {
+  return std::string{context::compiled::remote_origin()} + "/chat";
+}
+
+// As the bridge makes it: classified, with the parsed address.
 framework::CallerOrigin service_page() {
-  return {framework::Caller::remote, std::string{context::compiled::remote_origin()} + "/chat"};
+  return framework::classify_caller(service_address(), framework::CallerRules{});
+}
+
+// Address text only: the decision parses it itself.
+framework::CallerOrigin service_address_only() {
+  return {framework::Caller::remote, service_address()};
 }
 
 // The reference: the same keys in a plain std::map<std::string, ...> with its list sizes.
@@ -35,6 +45,15 @@ const std::map<std::string, std::size_t>& plain_map() {
 void decide(benchmark::State& state, std::string_view key) {
   const auto& checker = authority();
   auto caller = service_page();
+  for (auto _ : state) {
+    auto result = checker.resolve(key, "main", "main", caller);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+void decide_unparsed(benchmark::State& state, std::string_view key) {
+  const auto& checker = authority();
+  auto caller = service_address_only();
   for (auto _ : state) {
     auto result = checker.resolve(key, "main", "main", caller);
     benchmark::DoNotOptimize(result);
@@ -65,6 +84,7 @@ void build_table_only(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(decide, window_title, "plugin:window|title");
+BENCHMARK_CAPTURE(decide_unparsed, window_title, "plugin:window|title");
 BENCHMARK_CAPTURE(plain_find, window_title, "plugin:window|title");
 BENCHMARK_CAPTURE(decide, fs_create, "plugin:fs|create");
 BENCHMARK_CAPTURE(plain_find, fs_create, "plugin:fs|create");

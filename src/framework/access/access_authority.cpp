@@ -23,6 +23,7 @@ class CallerAddress {
   explicit CallerAddress(const CallerOrigin& origin) : origin_(origin) {}
 
   bool matches(const context::OriginPattern& pattern) {
+    if (origin_.page) return pattern.compiled.matches(*origin_.page);
     if (!parsed_) parsed_.emplace(base::Url::parse(origin_.address));
     // An address that does not parse cannot be tested, which counts as no match.
     return *parsed_ && pattern.compiled.matches(**parsed_);

@@ -23,13 +23,10 @@ bool is_registered_scheme_host(std::string_view host, const CallerRules& rules) 
 }  // namespace
 
 CallerOrigin classify_caller(const base::Url& page, const CallerRules& rules) {
-  if (is_web_scheme(page.scheme())) {
-    auto host = page.host();
-    if (host == rules.content_host || is_registered_scheme_host(host, rules)) {
-      return CallerOrigin{Caller::local, page.href()};
-    }
-  }
-  return CallerOrigin{Caller::remote, page.href()};
+  bool own_content =
+      is_web_scheme(page.scheme()) &&
+      (page.host() == rules.content_host || is_registered_scheme_host(page.host(), rules));
+  return CallerOrigin{own_content ? Caller::local : Caller::remote, page.href(), page};
 }
 
 CallerOrigin classify_caller(std::string_view page_address, const CallerRules& rules) {

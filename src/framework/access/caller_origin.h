@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ enum class Caller { local, remote };
 struct CallerOrigin {
   Caller kind = Caller::remote;
   std::string address;  // the calling page's full address (what remote patterns are tested on)
+  // The same address parsed, when the classifier had it, so a decision need not parse it again.
+  std::optional<base::Url> page{};
 };
 
 // The host under which the framework would serve content the program carries itself, and the

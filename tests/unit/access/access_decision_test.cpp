@@ -122,6 +122,13 @@ TEST(AccessDecision, AdmitsOrRefusesAsTheTableSays) {
   for (const auto& c : kDecisions) {
     SCOPED_TRACE(c.name);
     auto result = authority().resolve(c.key, c.window, c.webview, c.caller);
+    // A caller the classifier made carries its parsed address; the answer must not change.
+    auto classified = classify_caller(c.caller.address, CallerRules{});
+    if (classified.kind == c.caller.kind) {
+      auto again = authority().resolve(c.key, c.window, c.webview, classified);
+      EXPECT_EQ(again.has_value(), result.has_value());
+      if (again && result) EXPECT_EQ(again->size(), result->size());
+    }
     if (!c.applicable) {
       ASSERT_FALSE(result.has_value());
       EXPECT_EQ(result.error().kind(), "Acl");
