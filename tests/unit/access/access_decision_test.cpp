@@ -127,7 +127,9 @@ TEST(AccessDecision, AdmitsOrRefusesAsTheTableSays) {
     if (classified.kind == c.caller.kind) {
       auto again = authority().resolve(c.key, c.window, c.webview, classified);
       EXPECT_EQ(again.has_value(), result.has_value());
-      if (again && result) EXPECT_EQ(again->size(), result->size());
+      if (again && result) {
+        EXPECT_EQ(again->size(), result->size());
+      }
     }
     if (!c.applicable) {
       ASSERT_FALSE(result.has_value());

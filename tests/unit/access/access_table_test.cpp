@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "context/application_context.h"
+#include "context/compiled_config.h"
+
 namespace quillmar::context {
 namespace {
 
@@ -215,6 +218,18 @@ TEST(AccessTable, RemoteEntriesHoldTheOriginTheyWereBuiltWith) {
   EXPECT_EQ(origin->text, "https://staging.quillmar.test");
   EXPECT_TRUE(origin->compiled.matches("https://staging.quillmar.test/x?y#z"));
   EXPECT_FALSE(origin->compiled.matches("https://app.quillmar.com/"));
+}
+
+TEST(AccessTable, ContextBuildUsesTheConfiguredOrigin) {
+  auto context = build_context();
+  const auto& built = context.access.table();
+  EXPECT_EQ(built.allowed.size(), 110u);
+  EXPECT_EQ(built.global_scopes.size(), 2u);
+  const auto& list = built.allowed.at("plugin:updater|check");
+  ASSERT_EQ(list.size(), 3u);
+  const auto* origin = list[1].context.origin();
+  ASSERT_NE(origin, nullptr);
+  EXPECT_EQ(origin->text, compiled::remote_origin());
 }
 
 }  // namespace
