@@ -2,9 +2,11 @@
 
 #include "context/access_table.h"
 #include "context/application_context.h"
+#include "context/catalogue_map.h"
 #include "context/compiled_config.h"
 #include "context/default_window_icon.h"
 #include "context/fatal.h"
+#include "scripts/page_scripts.h"
 
 namespace quillmar::context {
 namespace {
@@ -35,6 +37,14 @@ AppConfig build_config() {
   return config;
 }
 
+std::vector<GlobalPageScript> build_global_scripts() {
+  std::vector<GlobalPageScript> scripts;
+  for (const auto& script : scripts::global_page_scripts()) {
+    scripts.push_back(GlobalPageScript{script.plugin, script.source});
+  }
+  return scripts;
+}
+
 PackageIdentity build_identity() {
   auto version = base::SemVer::parse(compiled::version());
   if (!version) fatal_in_context_build("package version", version.error());
@@ -51,11 +61,12 @@ ApplicationContext build_context() {
   auto config = build_config();
   AssetProvider assets;
   auto package = build_identity();
+  auto catalogues = build_catalogue_map();
   auto table = build_access_table(compiled::remote_origin());
-  framework::AccessAuthority access{CatalogueMap{}, std::move(table)};
+  framework::AccessAuthority access{std::move(catalogues), std::move(table)};
   return ApplicationContext{
-      std::move(config), std::move(package), std::nullopt, default_window_icon(), assets,
-      std::move(access), std::nullopt};
+      std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
+      std::move(access), build_global_scripts()};
 }
 
 }  // namespace quillmar::context

@@ -11,6 +11,7 @@ import unittest
 SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../..")
 GENERATOR = os.path.join(SOURCE, "tools/generate_access_table.py")
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
+sys.dont_write_bytecode = True
 
 import generate_access_table  # noqa: E402
 from catalogues import load_catalogues  # noqa: E402
@@ -64,7 +65,7 @@ class Fixture:
 
     def run(self, *capabilities):
         out = os.path.join(self.tmp, "grants.cpp")
-        done = subprocess.run([sys.executable, GENERATOR, self.permissions, out, *capabilities],
+        done = subprocess.run([sys.executable, "-B", GENERATOR, self.permissions, out, *capabilities],
                               capture_output=True, text=True)
         return done, out
 
