@@ -34,6 +34,7 @@ struct RemoteCaller {
 // an origin pattern.
 class CallerContext {
  public:
+  CallerContext() = default;  // local
   static CallerContext local() { return CallerContext{LocalCaller{}}; }
   static CallerContext remote(std::shared_ptr<const OriginPattern> origin) {
     return CallerContext{RemoteCaller{std::move(origin)}};
