@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "context/application_context.h"
 #include "context/compiled_config.h"
 
@@ -218,6 +219,14 @@ TEST(AccessTable, RemoteEntriesHoldTheOriginTheyWereBuiltWith) {
   EXPECT_EQ(origin->text, "https://staging.quillmar.test");
   EXPECT_TRUE(origin->compiled.matches("https://staging.quillmar.test/x?y#z"));
   EXPECT_FALSE(origin->compiled.matches("https://app.quillmar.com/"));
+}
+
+TEST(AccessTable, OriginThatDoesNotCompileStopsTheContextBuild) {
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(build_access_table("https://["), base::FatalStop);
+  auto report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("remote origin pattern returned an error: UrlPattern("), std::string::npos)
+      << report;
 }
 
 TEST(AccessTable, ContextBuildUsesTheConfiguredOrigin) {
