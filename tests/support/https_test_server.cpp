@@ -34,18 +34,18 @@ void make_certificates(const std::filesystem::path& dir) {
   run("openssl req" + ec + " -keyout " + d + "/server.key -out " + d +
       "/server.csr -subj /CN=127.0.0.1");
   run("openssl x509 -req -in " + d + "/server.csr -CA " + d + "/root.pem -CAkey " + d +
-      "/root.key -CAcreateserial -days 2 -out " + d + "/server.pem -extfile " + d +
-      "/server.ext");
+      "/root.key -CAcreateserial -days 2 -out " + d + "/server.pem -extfile " + d + "/server.ext");
 }
 
 }  // namespace
 
-HttpsTestServer::HttpsTestServer() {
+HttpsTestServer::HttpsTestServer(const std::function<void(httplib::Server&)>& routes) {
   make_certificates(certificates_.path());
   root_pem_ = read_file(certificates_ / "root.pem");
   server_ = std::make_unique<httplib::SSLServer>((certificates_ / "server.pem").c_str(),
                                                  (certificates_ / "server.key").c_str());
   if (!server_->is_valid()) throw std::runtime_error("the test server's TLS set-up failed");
+  routes(*server_);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the test server could not bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -15,12 +16,12 @@ namespace quillmar::testing {
 // cpp-httplib handlers; the root's PEM is what a client must trust to reach it.
 class HttpsTestServer {
  public:
-  HttpsTestServer();
+  // `routes` adds the handlers before the server starts listening.
+  explicit HttpsTestServer(const std::function<void(httplib::Server&)>& routes);
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
   ~HttpsTestServer();
 
-  httplib::Server& routes() { return *server_; }
   std::string url(const std::string& path) const;
   int port() const { return port_; }
   const std::string& root_pem() const { return root_pem_; }

@@ -100,6 +100,9 @@ Updater::Updater(UpdaterSettings settings, UpdaterEnvironment environment, base:
 Result<Updater> Updater::build(UpdaterSettings settings, UpdaterEnvironment environment) {
   auto running = base::SemVer::parse(environment.running_version);
   if (!running) return std::unexpected(running.error());
+  if (!environment.http_client || !environment.launcher) {
+    return fail("InvalidEnvironment", "the updater needs an HTTP client and a launcher");
+  }
   if (settings.endpoints.empty()) {
     return fail("EmptyEndpoints", "Updater does not have any endpoints set.");
   }
@@ -180,10 +183,10 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
   return offer;
 }
 
-Result<std::vector<std::uint8_t>> Updater::download(const UpdateOffer& offer,
-                                                    const ProgressAction& on_progress,
-                                                    const CompletionAction& on_complete) const {
-  std::vector<std::uint8_t> package;
+Result<platform::PackageBuffer> Updater::download(const UpdateOffer& offer,
+                                                  const ProgressAction& on_progress,
+                                                  const CompletionAction& on_complete) const {
+  platform::PackageBuffer package;
   std::optional<std::uint64_t> total;
   platform::ResponseHandler handler{
       [&](const platform::HttpResponseHead& head) -> Result<platform::BodyDecision> {
@@ -195,7 +198,7 @@ Result<std::vector<std::uint8_t>> Updater::download(const UpdateOffer& offer,
       },
       [&](std::span<const std::uint8_t> chunk) -> Result<void> {
         if (auto r = on_progress(chunk.size(), total); !r) return r;
-        package.insert(package.end(), chunk.begin(), chunk.end());
+        package.append(chunk);
         return {};
       }};
   auto head = environment_.http_client()->get(
@@ -222,8 +225,9 @@ Result<void> Updater::install(const UpdateOffer& offer,
                               std::span<const std::uint8_t> package) const {
   auto kind = detect_installer_kind(package);
   if (!kind) return fail("InvalidUpdaterFormat", "invalid updater binary format");
-  auto folder =
-      make_update_folder(environment_.temporary_folder(), environment_.product_name, offer.version);
+  auto temporary = environment_.temporary_folder();
+  if (!temporary) return std::unexpected(temporary.error());
+  auto folder = make_update_folder(*temporary, environment_.product_name, offer.version);
   if (!folder) return std::unexpected(folder.error());
 
   fs::path installer;
@@ -262,8 +266,8 @@ Result<void> Updater::download_and_install(const UpdateOffer& offer,
                                            const CompletionAction& on_complete) const {
   auto package = download(offer, on_progress, on_complete);
   if (!package) return std::unexpected(package.error());
-  if (auto verified = verify_signature(offer, *package); !verified) return verified;
-  return install(offer, *package);
+  if (auto verified = verify_signature(offer, package->bytes()); !verified) return verified;
+  return install(offer, package->bytes());
 }
 
 }  // namespace quillmar::updater

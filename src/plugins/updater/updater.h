@@ -14,6 +14,7 @@
 #include "base/semver.h"
 #include "platform/http_client.h"
 #include "platform/launcher.h"
+#include "platform/package_buffer.h"
 #include "plugins/updater/manifest.h"
 #include "plugins/updater/updater_settings.h"
 
@@ -25,7 +26,8 @@ inline constexpr std::string_view kArch = "x86_64";
 inline constexpr std::string_view kPlatformKey = "windows-x86_64";
 
 // What the updater needs from the running application and the platform. Every member is a seam
-// a test can replace; the defaults are the real ones where there is an obvious one.
+// a test can replace; the defaults are the real ones where there is an obvious one. The HTTP
+// client factory and the launcher have none and must be given.
 struct UpdaterEnvironment {
   std::string product_name;
   std::string running_version;
@@ -35,8 +37,11 @@ struct UpdaterEnvironment {
   platform::HttpClientFactory http_client;
   std::shared_ptr<platform::Launcher> launcher;
   platform::EnvironmentLookup environment_variable = platform::process_environment;
-  std::function<std::filesystem::path()> temporary_folder = [] {
-    return std::filesystem::temp_directory_path();
+  std::function<Result<std::filesystem::path>()> temporary_folder = [] {
+    std::error_code error;
+    auto folder = std::filesystem::temp_directory_path(error);
+    if (error) return Result<std::filesystem::path>{fail("Io", error.message())};
+    return Result<std::filesystem::path>{folder};
   };
   // Ends the process at once, without clean-up; a test records the code instead.
   std::function<void(int)> exit_process;
@@ -62,9 +67,9 @@ class Updater {
                                     const CompletionAction& on_complete) const;
 
   // The steps of download_and_install, for callers and tests that need them apart.
-  Result<std::vector<std::uint8_t>> download(const UpdateOffer& offer,
-                                             const ProgressAction& on_progress,
-                                             const CompletionAction& on_complete) const;
+  Result<platform::PackageBuffer> download(const UpdateOffer& offer,
+                                           const ProgressAction& on_progress,
+                                           const CompletionAction& on_complete) const;
   Result<void> verify_signature(const UpdateOffer& offer,
                                 std::span<const std::uint8_t> package) const;
   Result<void> install(const UpdateOffer& offer, std::span<const std::uint8_t> package) const;

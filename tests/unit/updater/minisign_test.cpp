@@ -43,8 +43,8 @@ class MinisignTest : public ::testing::Test {
   static bool minisign_accepts(const std::string& public_text, const std::string& signature_text) {
     write_file(folder_->path() / "probe.pub", public_text);
     write_file(folder_->path() / "probe.minisig", signature_text);
-    return run_quietly("minisign -V -q -p " + shell_quote(folder_->path() / "probe.pub") +
-                       " -x " + shell_quote(folder_->path() / "probe.minisig") + " -m " +
+    return run_quietly("minisign -V -q -p " + shell_quote(folder_->path() / "probe.pub") + " -x " +
+                       shell_quote(folder_->path() / "probe.minisig") + " -m " +
                        shell_quote(package_path())) == 0;
   }
 
@@ -150,10 +150,11 @@ TEST_F(MinisignTest, AcceptsLineEndsExactlyWhereMinisignDoes) {
       {"empty line inside", key,
        sig_lines[0] + "\n" + sig_lines[1] + "\n\n" + sig_lines[2] + "\n" + sig_lines[3] + "\n",
        false},
-      {"no untrusted comment prefix", key, "comment\n" + join({sig_lines.begin() + 1, sig_lines.end()}, "\n"),
-       false},
+      {"no untrusted comment prefix", key,
+       "comment\n" + join({sig_lines.begin() + 1, sig_lines.end()}, "\n"), false},
       {"trusted comment prefix without blank", key,
-       with_line(2, "").replace(signature.find("trusted comment: "), 17, "trusted comment:"), false},
+       with_line(2, "").replace(signature.find("trusted comment: "), 17, "trusted comment:"),
+       false},
       {"key file without comment line", key_lines[1] + "\n", signature, false},
       {"key file with any comment", "whatever\n" + key_lines[1] + "\n", signature, true},
   };

@@ -31,13 +31,17 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 int run_quietly(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1 </dev/null").c_str());
 }
 
-std::string shell_quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string shell_quote(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
 
 MinisignKeys make_minisign_keys(const std::filesystem::path& folder) {
   MinisignKeys keys{folder / "key.pub", folder / "key.sec"};
