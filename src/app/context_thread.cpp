@@ -34,7 +34,9 @@ void* context_thread_main(void* raw) {
 
 }  // namespace
 
-context::ApplicationContext context_thread_body() { return context::build_context(); }
+context::ApplicationContext context_thread_body() {
+  return context::build_context();
+}
 
 context::ApplicationContext build_context_on_own_thread() {
   ThreadResult result;
@@ -45,10 +47,10 @@ context::ApplicationContext build_context_on_own_thread() {
   if (error == 0) error = pthread_create(&thread, &attributes, context_thread_main, &result);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    exit_after_start_failure("src/app/context_thread.cpp",
-                             "unable to create thread with 8MiB stack: " +
-                                 std::string{std::strerror(error)} + " (os error " +
-                                 std::to_string(error) + ")");
+    exit_after_start_failure(
+        "src/app/context_thread.cpp",
+        "unable to create thread with 8MiB stack: " + std::string{std::strerror(error)} +
+            " (os error " + std::to_string(error) + ")");
   }
   pthread_join(thread, nullptr);
   if (!result.context) {

@@ -10,11 +10,21 @@ std::string quoted(std::string_view text) {
   out += '"';
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buffer[8];
@@ -29,6 +39,8 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-std::string Error::debug() const { return kind_ + "(" + quoted(message_) + ")"; }
+std::string Error::debug() const {
+  return kind_ + "(" + quoted(message_) + ")";
+}
 
 }  // namespace quillmar

@@ -11,7 +11,8 @@ namespace quillmar {
 // a page or a user sees. debug() is the form fatal reports print.
 class Error {
  public:
-  Error(std::string kind, std::string message) : kind_(std::move(kind)), message_(std::move(message)) {}
+  Error(std::string kind, std::string message)
+      : kind_(std::move(kind)), message_(std::move(message)) {}
 
   const std::string& kind() const { return kind_; }
   const std::string& message() const { return message_; }

@@ -34,6 +34,8 @@ void set_thread_name(std::string_view name) {
   pthread_setname_np(pthread_self(), short_name.c_str());
 }
 
-std::string thread_name() { return current_thread_name; }
+std::string thread_name() {
+  return current_thread_name;
+}
 
 }  // namespace quillmar::base

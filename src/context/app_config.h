@@ -1,16 +1,21 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "context/window_spec.h"
 
 namespace quillmar::context {
 
-enum class WebviewInstallKind { download_bootstrapper, embed_bootstrapper, offline_installer, fixed_runtime, skip };
+enum class WebviewInstallKind {
+  download_bootstrapper,
+  embed_bootstrapper,
+  offline_installer,
+  fixed_runtime,
+  skip
+};
 
 struct WebviewInstallMode {
   WebviewInstallKind kind = WebviewInstallKind::download_bootstrapper;

@@ -12,8 +12,8 @@
 namespace quillmar::context::compiled {
 
 struct WindowDraft {
-  WindowSpec spec;         // every field but the addresses
-  std::string_view url;    // parsed when the context is built
+  WindowSpec spec;       // every field but the addresses
+  std::string_view url;  // parsed when the context is built
 };
 
 std::string_view product_name();

@@ -1,0 +1,79 @@
+#include <gtk/gtk.h>
+
+#include <future>
+
+#include "platform/message_dialog.h"
+
+namespace quillmar::platform {
+namespace {
+
+GtkMessageType message_type(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageKind::error:
+      return GTK_MESSAGE_ERROR;
+    case MessageKind::info:
+      break;
+  }
+  return GTK_MESSAGE_INFO;
+}
+
+GtkButtonsType buttons_type(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::ok_cancel:
+      return GTK_BUTTONS_OK_CANCEL;
+    case MessageButtons::yes_no:
+      return GTK_BUTTONS_YES_NO;
+    case MessageButtons::ok:
+      break;
+  }
+  return GTK_BUTTONS_OK;
+}
+
+void on_response(GtkDialog* dialog, gint response, gpointer raw) {
+  auto* answer = static_cast<std::promise<bool>*>(raw);
+  answer->set_value(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
+  delete answer;
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// Runs on the main thread; returns at once, the answer arrives through the promise.
+void show(const MessageQuestion& question, std::promise<bool> answer) {
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(question.kind),
+                             buttons_type(question.buttons), "%s", question.message.c_str());
+  if (dialog == nullptr) {
+    answer.set_value(false);
+    return;
+  }
+  gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.buttons == MessageButtons::yes_no
+                                                          ? GTK_RESPONSE_YES
+                                                          : GTK_RESPONSE_OK);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response),
+                   new std::promise<bool>(std::move(answer)));
+  gtk_widget_show(dialog);
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+}  // namespace
+
+Result<bool> ask_and_wait(MainThreadQueue& main_thread, const MessageQuestion& question) {
+  std::promise<bool> answer;
+  auto future = answer.get_future();
+  bool posted = main_thread.post(
+      [question, answer = std::make_shared<std::promise<bool>>(std::move(answer))]() mutable {
+        show(question, std::move(*answer));
+      });
+  if (!posted) return fail("Dialog", "the event loop has ended; the question cannot be shown");
+  try {
+    return future.get();
+  } catch (const std::future_error&) {
+    // The loop ended before it showed the question.
+    return fail("Dialog", "the event loop has ended; the question cannot be shown");
+  }
+}
+
+}  // namespace quillmar::platform

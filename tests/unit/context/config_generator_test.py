@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""A variant configuration changes the origin, the update endpoint and the key, and nothing else
+of the generated program data."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../../..")
+GENERATOR = os.path.join(SOURCE, "tools/generate_config.py")
+PRODUCTION = os.path.join(SOURCE, "config/app.json")
+
+
+def generate(config_path, out_dir):
+    out = os.path.join(out_dir, os.path.basename(config_path) + ".cpp")
+    subprocess.run([sys.executable, GENERATOR, config_path, out], check=True)
+    with open(out, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
+class VariantConfiguration(unittest.TestCase):
+    def test_only_origin_endpoint_and_key_differ(self):
+        with open(PRODUCTION, encoding="utf-8") as f:
+            config = json.load(f)
+        config["app"]["windows"][0]["url"] = "https://staging.quillmar.test/"
+        config["app"]["security"]["remoteOrigin"] = "https://staging.quillmar.test"
+        config["plugins"]["updater"]["endpoints"] = ["https://staging.quillmar.test/latest.json"]
+        config["plugins"]["updater"]["pubkey"] = "A" * 152
+        with tempfile.TemporaryDirectory() as tmp:
+            variant = os.path.join(tmp, "variant.json")
+            with open(variant, "w", encoding="utf-8") as f:
+                json.dump(config, f)
+            base = generate(PRODUCTION, tmp)
+            changed = generate(variant, tmp)
+        self.assertEqual(len(base), len(changed))
+        differing = [(a, b) for a, b in zip(base, changed) if a != b]
+        self.assertEqual(len(differing), 4, differing)
+        for _, line in differing:
+            self.assertTrue("staging.quillmar.test" in line or "A" * 152 in line, line)
+
+    def test_extra_root_certificate_is_embedded(self):
+        with open(PRODUCTION, encoding="utf-8") as f:
+            config = json.load(f)
+        pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"
+        config["variant"]["extraRootCertificate"] = "root.pem"
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, "root.pem"), "w", encoding="ascii") as f:
+                f.write(pem)
+            variant = os.path.join(tmp, "variant.json")
+            with open(variant, "w", encoding="utf-8") as f:
+                json.dump(config, f)
+            lines = generate(variant, tmp)
+        root = [l for l in lines if l.startswith("std::string_view extra_root_certificate()")]
+        self.assertEqual(len(root), 1)
+        self.assertIn("BEGIN CERTIFICATE", root[0])
+        self.assertIn(str(len(pem)), root[0])
+
+    def test_unknown_window_field_is_refused(self):
+        with open(PRODUCTION, encoding="utf-8") as f:
+            config = json.load(f)
+        config["app"]["windows"][0]["colour"] = "red"
+        with tempfile.TemporaryDirectory() as tmp:
+            variant = os.path.join(tmp, "variant.json")
+            with open(variant, "w", encoding="utf-8") as f:
+                json.dump(config, f)
+            result = subprocess.run([sys.executable, GENERATOR, variant, os.path.join(tmp, "o.cpp")],
+                                    capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("unknown window fields: ['colour']", result.stderr)
+        self.assertFalse(os.path.exists(os.path.join(tmp, "o.cpp")))
+
+
+if __name__ == "__main__":
+    unittest.main()
