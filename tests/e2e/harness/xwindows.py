@@ -93,3 +93,33 @@ def click(display: Display, window: int, x: int, y: int) -> None:
 def click_centre(display: Display, window: int) -> None:
     size = geometry(display, window)
     click(display, window, size["WIDTH"] // 2, size["HEIGHT"] // 2)
+
+
+class ManagedWindowWatch:
+    """Records every window the window manager ever lists as a client while it runs, so that
+    even a window that came and went between two looks is seen."""
+
+    def __init__(self, display: Display):
+        self._display = display
+        self._spy = None
+        self._initial = None
+
+    def __enter__(self):
+        self._initial = self._client_ids(self._display.run(
+            ["xprop", "-root", "_NET_CLIENT_LIST"], check=False))
+        self._spy = subprocess.Popen(
+            ["xprop", "-root", "-spy", "_NET_CLIENT_LIST"], env={**os.environ, **self._display.env},
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        return self
+
+    def __exit__(self, *exc):
+        self._spy.terminate()
+        out, _ = self._spy.communicate(timeout=5)
+        self.seen = set()
+        for line in out.decode(errors="replace").splitlines():
+            self.seen |= self._client_ids(line)
+        self.seen -= self._initial
+
+    @staticmethod
+    def _client_ids(text: str) -> set:
+        return {int(match, 16) for match in re.findall(r"0x[0-9a-fA-F]+", text)}
