@@ -86,7 +86,9 @@ def press_key(display: Display, window: int, key: str) -> None:
 def click(display: Display, window: int, x: int, y: int) -> None:
     """A real left click at (x, y) inside the window."""
     activate(display, window)
-    display.run(["xdotool", "mousemove", "--sync", "--window", str(window), str(x), str(y)])
+    # No --sync: it waits for the pointer to move and hangs when it is already there.
+    display.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+    time.sleep(0.1)
     display.run(["xdotool", "click", "1"])
 
 
