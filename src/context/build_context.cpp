@@ -1,9 +1,11 @@
 #include <utility>
 
 #include "context/application_context.h"
+#include "context/catalogue_map.h"
 #include "context/compiled_config.h"
 #include "context/default_window_icon.h"
 #include "context/fatal.h"
+#include "scripts/page_scripts.h"
 
 namespace quillmar::context {
 namespace {
@@ -34,6 +36,14 @@ AppConfig build_config() {
   return config;
 }
 
+std::vector<GlobalPageScript> build_global_scripts() {
+  std::vector<GlobalPageScript> scripts;
+  for (const auto& script : scripts::global_page_scripts()) {
+    scripts.push_back(GlobalPageScript{script.plugin, script.source});
+  }
+  return scripts;
+}
+
 PackageIdentity build_identity() {
   auto version = base::SemVer::parse(compiled::version());
   if (!version) fatal_in_context_build("package version", version.error());
@@ -50,9 +60,10 @@ ApplicationContext build_context() {
   auto config = build_config();
   AssetProvider assets;
   auto package = build_identity();
-  framework::AccessAuthority access;
-  return ApplicationContext{std::move(config), std::move(package), std::nullopt,
-                            default_window_icon(), assets, std::move(access), std::nullopt};
+  framework::AccessAuthority access{build_catalogue_map(), AccessTable{}};
+  return ApplicationContext{
+      std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
+      std::move(access), build_global_scripts()};
 }
 
 }  // namespace quillmar::context

@@ -1,0 +1,38 @@
+#include "scripts/page_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillmar::scripts {
+namespace {
+
+TEST(GlobalPageScripts, SixPluginsInInjectionOrder) {
+  std::vector<std::string> names;
+  for (const auto& script : global_page_scripts()) names.emplace_back(script.plugin);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"dialog", "fs", "opener", "process", "shell", "updater"}));
+}
+
+// Each text is the plugin's own script: it attaches the object named after the plugin.
+TEST(GlobalPageScripts, EachTextDefinesItsPluginObject) {
+  for (const auto& script : global_page_scripts()) {
+    SCOPED_TRACE(std::string{script.plugin});
+    const std::string attach =
+        "Object.defineProperty(globalInterface, \"" + std::string{script.plugin} + "\"";
+    EXPECT_NE(script.source.find(attach), std::string_view::npos);
+    ASSERT_FALSE(script.source.empty());
+    EXPECT_EQ(script.source.back(), '\n');
+  }
+}
+
+TEST(PageScripts, BridgeAndInterfaceAreEmbedded) {
+  EXPECT_NE(bridge.find("__QUILLMAR_INTERNALS__"), std::string_view::npos);
+  EXPECT_NE(global_interface.find("\"__QUILLMAR__\""), std::string_view::npos);
+  EXPECT_NE(shell_links.find("\"plugin:shell|open\""), std::string_view::npos);
+  EXPECT_NE(dialog_alert.find("\"plugin:dialog|confirm\""), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace quillmar::scripts
