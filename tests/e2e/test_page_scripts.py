@@ -14,13 +14,18 @@ class LinkCase:
     href: Optional[str]  # None: the image sits in no anchor
     target: Optional[str]
     intercepted: bool
+    opened: Optional[str] = None  # the address handed to the default application
 
 
 def link_cases(origin: str) -> list:
     return [
-        LinkCase("https-blank", f"{origin}/landing/https-blank", "_blank", True),
+        LinkCase("https-blank", f"{origin}/landing/https-blank", "_blank", True,
+                 f"{origin}/landing/https-blank"),
         # The tested address is the resolved one, so a relative link counts as https.
-        LinkCase("relative-blank", "/landing/relative-blank", "_blank", True),
+        LinkCase("relative-blank", "/landing/relative-blank", "_blank", True,
+                 f"{origin}/landing/relative-blank"),
+        LinkCase("mailto-blank", "mailto:someone@example.com", "_blank", True,
+                 "mailto:someone@example.com"),
         LinkCase("https-self", f"{origin}/landing/https-self", "_self", False),
         LinkCase("ftp-blank", "ftp://127.0.0.1:47445/landing", "_blank", False),
         LinkCase("file-blank", "file:///tmp/quillmar-e2e-landing", "_blank", False),
@@ -72,18 +77,16 @@ class LinkOpening(E2ECase):
     requires = ("window", "access table")
 
     def test_intercepted_links_open_in_the_default_application(self):
-        origin = self.settings.page_origin
-        for case in link_cases(origin):
+        for case in link_cases(self.settings.page_origin):
             if not case.intercepted:
                 continue
             with self.subTest(case.name):
                 self.reset_servers()
                 program, _, _ = click_link(self, case)
-                expected = case.href if case.href.startswith("https:") else origin + case.href
                 deadline = time.monotonic() + 10
                 while not program.opened_links() and time.monotonic() < deadline:
                     time.sleep(0.1)
-                self.assertEqual(program.opened_links(), [expected])
+                self.assertEqual(program.opened_links(), [case.opened])
                 program.stop()
 
 

@@ -8,7 +8,7 @@ import unittest
 
 from harness import packages, pages, server, signing, xwindows
 from harness.case import E2ECase
-from harness.program import DIALOG_TITLE
+from harness.program import DIALOG_TITLE, FATAL_REPORT
 
 DECLINED = "用户选择稍后更新\n".encode()
 DONE = "下载完成\n".encode()
@@ -65,7 +65,7 @@ class NoUpdate(UpdateCase):
                 time.sleep(3)
                 self.assertEqual(program.windows(DIALOG_TITLE), [])
                 self.assertEqual(program.stdout, b"")
-                self.assertEqual(program.stderr, b"")
+                self.assertNotIn(FATAL_REPORT, program.stderr)
                 self.assertEqual(self.package_requests(), [])
                 self.assert_still_serving(program, window)
                 program.stop()
@@ -138,6 +138,7 @@ class Download(UpdateCase):
     def test_refused_package_request_prints_no_line(self):
         program, window = self.accept(server.status_response(404), b"")
         stderr = program.wait_for_stderr(b"Download request failed with status: 404 Not Found", 20)
+        self.assertIn(FATAL_REPORT, stderr)
         self.assertIn(b"Download request failed with status: 404 Not Found", stderr)
         time.sleep(1)
         self.assertEqual(program.stdout, b"")
@@ -185,10 +186,9 @@ class Install(UpdateCase):
         program, window = self.start_and_answer("Return", self.installer_env())
         expected = progress([len(package)], len(package)) + DONE
         self.assertEqual(program.wait_for_stdout(expected, 20), expected)
-        deadline = time.monotonic() + 10
-        while not program.stderr and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.assertNotEqual(program.stderr, b"", "no fatal report for the bad signature")
+        stderr = program.wait_for_stderr(FATAL_REPORT, 10)
+        self.assertIn(FATAL_REPORT, stderr, "no fatal report for the bad signature")
+        self.assertNotIn(b"invalid updater binary format", stderr)
         time.sleep(2)
         self.assertEqual(program.stdout, expected)
         self.assertIsNone(self.wait_for_record(0))

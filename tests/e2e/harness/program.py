@@ -10,6 +10,9 @@ from . import processes, xwindows
 from .display import Display
 
 MAIN_TITLE = "Quillmar Ai"
+# Every fatal-error report begins "thread '<name>' stopped at <place>:"; the engine and the
+# toolkit may print warnings of their own, so tests look for reports, not for silence.
+FATAL_REPORT = b"' stopped at "
 DIALOG_TITLE = "更新提示"
 
 # The program's HTTP client honours these; the tests talk to loopback directly.
