@@ -50,13 +50,21 @@ class E2ECase(unittest.TestCase):
         self.assertIsNotNone(window, "the main window did not appear")
         return program, window
 
+    def _failed(self) -> bool:
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        if result is None:
+            return False
+        for test, _ in [*result.failures, *result.errors]:
+            if test is self or getattr(test, "test_case", None) is self:
+                return True
+        return False
+
     def _describe_on_failure(self, program):
         # Shown only for a failed test: what the program printed and what the servers saw.
-        outcome = getattr(self, "_outcome", None)
-        if outcome is None or outcome.success:
+        if not self._failed():
             return
         print(f"\n--- program exit: {program.returncode}"
               f"\n--- stdout: {program.stdout!r}\n--- stderr:\n"
-              f"{program.stderr.decode('utf-8', errors='replace')}"
+              f"{program.stderr.decode('utf-8', errors='replace')[-4000:]}"
               f"\n--- page server saw: {self.page_server.paths()}"
-              f"\n--- update server saw: {self.update_server.paths()}")
+              f"\n--- update server saw: {self.update_server.paths()}", flush=True)

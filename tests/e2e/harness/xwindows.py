@@ -28,6 +28,16 @@ def wait_for_window(display: Display, title: str, timeout: float,
     """The first visible window with exactly this title, waiting for it with
     `xdotool search --sync`; None when it does not appear in time or alive() turns false."""
     deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and alive():
+        found = _search_once(display, title, deadline, alive)
+        if found is not None:
+            return found
+        # xdotool gives up when a window it looks at vanishes (BadWindow); search again.
+        time.sleep(0.1)
+    return None
+
+
+def _search_once(display: Display, title: str, deadline: float, alive) -> Optional[int]:
     search_process = subprocess.Popen(
         ["xdotool", "search", "--sync", "--onlyvisible", "--name", exact_name(title)],
         env={**os.environ, **display.env}, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
