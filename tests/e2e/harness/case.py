@@ -4,6 +4,7 @@ import unittest
 
 from . import features, pages, server, settings
 from .display import Display
+from .port_lock import PortLock
 from .program import Program
 
 
@@ -14,6 +15,9 @@ class E2ECase(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.settings = settings.load()
+        lock = PortLock((cls.settings.page_port, cls.settings.update_port))
+        lock.acquire()
+        cls.addClassCleanup(lock.release)
         cls.display = Display()
         cls.display.start()
         cls.addClassCleanup(cls.display.stop)
