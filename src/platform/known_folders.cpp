@@ -1,0 +1,79 @@
+#include "platform/known_folders.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace quillmar::platform {
+namespace {
+
+constexpr std::array<std::pair<KnownFolder, std::string_view>, 25> kVariables{{
+    {KnownFolder::audio, "$AUDIO"},
+    {KnownFolder::cache, "$CACHE"},
+    {KnownFolder::config, "$CONFIG"},
+    {KnownFolder::data, "$DATA"},
+    {KnownFolder::local_data, "$LOCALDATA"},
+    {KnownFolder::desktop, "$DESKTOP"},
+    {KnownFolder::document, "$DOCUMENT"},
+    {KnownFolder::download, "$DOWNLOAD"},
+    {KnownFolder::executable, "$EXE"},
+    {KnownFolder::font, "$FONT"},
+    {KnownFolder::home, "$HOME"},
+    {KnownFolder::picture, "$PICTURE"},
+    {KnownFolder::public_share, "$PUBLIC"},
+    {KnownFolder::runtime, "$RUNTIME"},
+    {KnownFolder::template_, "$TEMPLATE"},
+    {KnownFolder::video, "$VIDEO"},
+    {KnownFolder::resource, "$RESOURCE"},
+    {KnownFolder::app, "$APP"},
+    {KnownFolder::log, "$LOG"},
+    {KnownFolder::temp, "$TEMP"},
+    {KnownFolder::app_config, "$APPCONFIG"},
+    {KnownFolder::app_data, "$APPDATA"},
+    {KnownFolder::app_local_data, "$APPLOCALDATA"},
+    {KnownFolder::app_cache, "$APPCACHE"},
+    {KnownFolder::app_log, "$APPLOG"},
+}};
+
+// Index i holds the folder of `BaseDirectory` number i + 1.
+constexpr std::array<KnownFolder, 23> kBaseDirectories{
+    KnownFolder::audio,      KnownFolder::cache,      KnownFolder::config,
+    KnownFolder::data,       KnownFolder::local_data, KnownFolder::document,
+    KnownFolder::download,   KnownFolder::picture,    KnownFolder::public_share,
+    KnownFolder::video,      KnownFolder::resource,   KnownFolder::temp,
+    KnownFolder::app_config, KnownFolder::app_data,   KnownFolder::app_local_data,
+    KnownFolder::app_cache,  KnownFolder::app_log,    KnownFolder::desktop,
+    KnownFolder::executable, KnownFolder::font,       KnownFolder::home,
+    KnownFolder::runtime,    KnownFolder::template_,
+};
+
+}  // namespace
+
+std::string_view folder_variable(KnownFolder folder) {
+  for (const auto& [known, name] : kVariables) {
+    if (known == folder) return name;
+  }
+  return {};
+}
+
+std::optional<KnownFolder> folder_from_variable(std::string_view variable) {
+  for (const auto& [known, name] : kVariables) {
+    if (name == variable) return known;
+  }
+  return std::nullopt;
+}
+
+std::optional<KnownFolder> folder_from_base_directory(long long number) {
+  if (number < 1 || number > static_cast<long long>(kBaseDirectories.size())) return std::nullopt;
+  return kBaseDirectories[static_cast<std::size_t>(number - 1)];
+}
+
+EnvironmentReader process_environment() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+}  // namespace quillmar::platform

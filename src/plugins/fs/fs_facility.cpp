@@ -1,0 +1,94 @@
+#include "plugins/fs/fs_facility.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "plugins/fs/fs_commands.h"
+
+namespace quillmar::plugins::fs {
+namespace {
+
+struct Command {
+  std::string_view name;
+  CommandFunction run;
+};
+
+constexpr std::array<Command, 24> kCommands{{
+    {"copy_file", copy_file},
+    {"create", create},
+    {"exists", exists},
+    {"fstat", fstat},
+    {"ftruncate", ftruncate},
+    {"lstat", lstat},
+    {"mkdir", mkdir},
+    {"open", open},
+    {"read", read},
+    {"read_dir", read_dir},
+    {"read_file", read_file},
+    {"read_text_file", read_text_file},
+    {"read_text_file_lines", read_text_file_lines},
+    {"read_text_file_lines_next", read_text_file_lines_next},
+    {"remove", remove},
+    {"rename", rename},
+    {"seek", seek},
+    {"size", size},
+    {"stat", stat},
+    {"truncate", truncate},
+    {"write", write},
+    {"write_file", write_file},
+    {"write_text_file", write_text_file},
+    {"close", close},
+}};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, kCommands.size()> names{};
+  for (std::size_t i = 0; i < kCommands.size(); ++i) names[i] = kCommands[i].name;
+  return names;
+}();
+
+}  // namespace
+
+Result<FsSettings> parse_fs_settings(const nlohmann::json& section) {
+  FsSettings settings;
+  if (section.is_null()) return settings;
+  if (!section.is_object()) return fail("Settings", "fs settings must be an object");
+  auto dot = section.find("requireLiteralLeadingDot");
+  if (dot != section.end()) {
+    if (!dot->is_boolean()) {
+      return fail("Settings", "fs setting `requireLiteralLeadingDot` must be true or false");
+    }
+    settings.require_literal_leading_dot = dot->get<bool>();
+  }
+  return settings;
+}
+
+FsFacility::FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope)
+    : gate_(PatternOptions{settings.require_literal_leading_dot}, std::move(folders),
+            std::move(scope)) {}
+
+std::span<const std::string_view> FsFacility::command_names() {
+  return kNames;
+}
+
+Result<FsAnswer> FsFacility::invoke(std::string_view command, const FsRequest& request) {
+  for (const auto& known : kCommands) {
+    if (known.name != command) continue;
+    CommandContext context{gate_, resources_};
+    try {
+      return known.run(context, request);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      // The working folder gone, a path too long for the library: still an answer, not a crash.
+      return fail("Io", std::string(command) + " failed: " + error.what());
+    }
+  }
+  return fail("Command", "Command " + std::string(command) + " not found");
+}
+
+void FsFacility::allow_dropped(const std::filesystem::path& path) {
+  gate_.allow_dropped(path);
+}
+
+}  // namespace quillmar::plugins::fs

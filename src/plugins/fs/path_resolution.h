@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace quillmar::plugins::fs {
+
+// Whether the last component, when it is a symbolic link, is followed (open, stat) or acted on
+// itself (lstat, remove, rename).
+enum class FinalLink { follow, keep };
+
+// Absolute against the working folder, with "." dropped and ".." resolved without touching the
+// disk.
+std::filesystem::path lexically_absolute(const std::filesystem::path& path);
+
+// `absolute` (lexically normalised) with every symbolic link of its existing part resolved, the
+// part that does not exist appended as written. Fails on a link loop.
+Result<std::filesystem::path> real_path(const std::filesystem::path& absolute,
+                                        FinalLink final_link);
+
+// Decodes %XX escapes ("a%20b" gives "a b"); a broken escape is an error.
+Result<std::string> percent_decode(std::string_view text);
+
+// Whether `text` is well-formed UTF-8.
+bool is_utf8(std::string_view text);
+
+// A page's path text: a plain path, or a "file:" URL turned into its path.
+Result<std::filesystem::path> path_from_page_text(std::string_view text);
+
+}  // namespace quillmar::plugins::fs

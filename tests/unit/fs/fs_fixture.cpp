@@ -1,0 +1,126 @@
+#include "unit/fs/fs_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace quillmar::plugins::fs::testing {
+
+namespace stdfs = std::filesystem;
+
+ScopeEntries global_fs_scope() {
+  const std::vector<std::string> app = {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE",
+                                        "$APPLOG"};
+  const std::vector<std::string> single = {
+      "$APPCACHE", "$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPLOG",   "$AUDIO",
+      "$CACHE",    "$CONFIG",    "$DATA",    "$DESKTOP",      "$DOCUMENT", "$DOWNLOAD",
+      "$EXE",      "$FONT",      "$HOME",    "$LOCALDATA",    "$LOG",      "$PICTURE",
+      "$PUBLIC",   "$RESOURCE",  "$RUNTIME", "$TEMP",         "$TEMPLATE", "$VIDEO"};
+  ScopeEntries scope;
+  auto add = [&](const std::string& path) { scope.allow.push_back({{"path", path}}); };
+  for (const auto& suffix : {"/*", "/**"}) {
+    for (const auto& folder : app) {
+      add(folder);
+      add(folder + suffix);
+    }
+  }
+  for (const auto& folder : single) {
+    for (const auto& suffix : {"/*", "/**"}) {
+      add(folder);
+      add(folder + suffix);
+    }
+  }
+  return scope;
+}
+
+platform::EnvironmentReader environment_of(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](std::string_view name) -> std::optional<std::string> {
+    auto found = values.find(std::string(name));
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+TempHome::TempHome() {
+  std::string pattern = (stdfs::temp_directory_path() / "quillmar-fs-XXXXXX").string();
+  char* made = ::mkdtemp(pattern.data());
+  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = made;
+  for (const char* folder : {"home", "tmp", "opt/bin", "outside"}) {
+    stdfs::create_directories(root_ / folder);
+  }
+}
+
+TempHome::~TempHome() {
+  std::error_code ignored;
+  stdfs::remove_all(root_, ignored);
+}
+
+platform::KnownFolders TempHome::folders() const {
+  return platform::KnownFolders(
+      {"com.quillmar.app", "quillmar", root_ / "opt/bin/quillmar"},
+      environment_of({{"HOME", home().string()}, {"TMPDIR", (root_ / "tmp").string()}}));
+}
+
+void TempHome::write(const stdfs::path& path, std::string_view contents) {
+  std::ofstream file(path, std::ios::binary);
+  file << contents;
+}
+
+std::string TempHome::contents(const stdfs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream all;
+  all << file.rdbuf();
+  return all.str();
+}
+
+FsFixture::FsFixture() : facility(FsSettings{}, home.folders(), [] { return global_fs_scope(); }) {}
+
+Result<FsAnswer> FsFixture::call(std::string_view command, nlohmann::json args) {
+  FsRequest request;
+  request.args = std::move(args);
+  return facility.invoke(command, request);
+}
+
+nlohmann::json FsFixture::json_of(std::string_view command, nlohmann::json args) {
+  auto answer = call(command, std::move(args));
+  if (!answer) {
+    ADD_FAILURE() << command << ": " << answer.error().debug();
+    return nullptr;
+  }
+  if (!std::holds_alternative<nlohmann::json>(*answer)) {
+    ADD_FAILURE() << command << " answered bytes";
+    return nullptr;
+  }
+  return std::get<nlohmann::json>(*answer);
+}
+
+Bytes FsFixture::bytes_of(std::string_view command, nlohmann::json args) {
+  auto answer = call(command, std::move(args));
+  if (!answer) {
+    ADD_FAILURE() << command << ": " << answer.error().debug();
+    return {};
+  }
+  if (!std::holds_alternative<Bytes>(*answer)) {
+    ADD_FAILURE() << command << " answered JSON";
+    return {};
+  }
+  return std::get<Bytes>(*answer);
+}
+
+std::string FsFixture::error_of(std::string_view command, nlohmann::json args) {
+  auto answer = call(command, std::move(args));
+  if (answer) {
+    ADD_FAILURE() << command << " succeeded";
+    return {};
+  }
+  return answer.error().message();
+}
+
+std::string text_of(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace quillmar::plugins::fs::testing

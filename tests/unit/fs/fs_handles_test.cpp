@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "unit/fs/fs_fixture.h"
+
+namespace quillmar::plugins::fs::testing {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class HandlesTest : public FsFixture {
+ protected:
+  std::uint64_t count_of(const Bytes& answer) {
+    EXPECT_GE(answer.size(), 8u);
+    std::uint64_t count = 0;
+    for (std::size_t i = answer.size() - 8; i < answer.size(); ++i) count = count << 8 | answer[i];
+    return count;
+  }
+};
+
+TEST_F(HandlesTest, CreateWriteSeekReadClose) {
+  auto rid = json_of("create", {{"path", home_path("handle.txt")}});
+  ASSERT_TRUE(rid.is_number_unsigned());
+  EXPECT_EQ(json_of("write", {{"rid", rid}, {"data", {104, 105, 33}}}), 3);
+  EXPECT_EQ(json_of("write", {{"rid", rid}, {"data", nlohmann::json::binary({10})}}), 1);
+  EXPECT_EQ(json_of("fstat", {{"rid", rid}})["size"], 4);
+  json_of("ftruncate", {{"rid", rid}, {"len", 2}});
+  EXPECT_EQ(TempHome::contents(home.home() / "handle.txt"), "hi");
+  json_of("close", {{"rid", rid}});
+  EXPECT_EQ(error_of("write", {{"rid", rid}, {"data", {1}}}),
+            "resource id " + rid.dump() + " is invalid");
+  EXPECT_EQ(error_of("close", {{"rid", rid}}), "resource id " + rid.dump() + " is invalid");
+
+  TempHome::write(home.home() / "read.txt", "0123456789");
+  auto reader = json_of("open", {{"path", home_path("read.txt")}, {"options", {{"read", true}}}});
+  Bytes first = bytes_of("read", {{"rid", reader}, {"len", 4}});
+  EXPECT_EQ(first, (Bytes{'0', '1', '2', '3', 0, 0, 0, 0, 0, 0, 0, 4}));
+  EXPECT_EQ(json_of("seek", {{"rid", reader}, {"offset", -2}, {"whence", 2}}), 8);
+  Bytes tail = bytes_of("read", {{"rid", reader}, {"len", 100}});
+  EXPECT_EQ(count_of(tail), 2u);
+  EXPECT_EQ(text_of(Bytes(tail.begin(), tail.end() - 8)), "89");
+  Bytes end = bytes_of("read", {{"rid", reader}, {"len", 100}});
+  EXPECT_EQ(end, Bytes(8, 0));
+  EXPECT_EQ(json_of("seek", {{"rid", reader}, {"offset", 1}, {"whence", 0}}), 1);
+  EXPECT_EQ(json_of("seek", {{"rid", reader}, {"offset", 2}, {"whence", 1}}), 3);
+  EXPECT_EQ(error_of("seek", {{"rid", reader}, {"offset", 0}, {"whence", 3}}),
+            "invalid argument `whence`: expected 0 (Start), 1 (Current) or 2 (End)");
+  EXPECT_EQ(error_of("write", {{"rid", reader}, {"data", {1}}}),
+            "failed to write file at path: " + home_path("read.txt") +
+                " with error: Bad file descriptor");
+  // A huge length is answered with what there is, not with a huge buffer.
+  json_of("seek", {{"rid", reader}, {"offset", 0}, {"whence", 0}});
+  EXPECT_EQ(count_of(bytes_of("read", {{"rid", reader}, {"len", 1ULL << 62}})), 10u);
+  json_of("close", {{"rid", reader}});
+}
+
+TEST_F(HandlesTest, OpenOptions) {
+  TempHome::write(home.home() / "exists.txt", "abc");
+  struct Case {
+    const char* name;
+    std::string path;
+    nlohmann::json options;
+    std::string error;  // empty: opens
+  };
+  const std::vector<Case> cases = {
+      {"read by default", home_path("exists.txt"), nlohmann::json::object(), ""},
+      {"append", home_path("exists.txt"), {{"append", true}}, ""},
+      {"create", home_path("made.txt"), {{"write", true}, {"create", true}}, ""},
+      {"createNew on an existing file",
+       home_path("exists.txt"),
+       {{"write", true}, {"createNew", true}},
+       "failed to open file at path: " + home_path("exists.txt") + " with error: File exists"},
+      {"missing without create",
+       home_path("none.txt"),
+       {{"write", true}},
+       "failed to open file at path: " + home_path("none.txt") +
+           " with error: No such file or directory"},
+      {"truncate without write",
+       home_path("exists.txt"),
+       {{"read", true}, {"truncate", true}},
+       "invalid open options: truncate needs write without append"},
+      {"create without write",
+       home_path("x"),
+       {{"read", true}, {"create", true}},
+       "invalid open options: create and createNew need write or append"},
+      {"nothing to do",
+       home_path("x"),
+       {{"read", false}},
+       "invalid open options: no read, write or append"},
+      {"flag not a boolean",
+       home_path("x"),
+       {{"write", 1}},
+       "invalid argument `write`: expected true or false"},
+      {"outside", "/etc/passwd", nlohmann::json::object(), "forbidden path: /etc/passwd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answer = call("open", {{"path", c.path}, {"options", c.options}});
+    if (c.error.empty()) {
+      ASSERT_TRUE(answer) << answer.error().debug();
+      json_of("close", {{"rid", std::get<nlohmann::json>(*answer)}});
+    } else {
+      ASSERT_FALSE(answer);
+      EXPECT_EQ(answer.error().message(), c.error);
+    }
+  }
+  auto appender =
+      json_of("open", {{"path", home_path("exists.txt")}, {"options", {{"append", true}}}});
+  json_of("write", {{"rid", appender}, {"data", {100}}});
+  EXPECT_EQ(TempHome::contents(home.home() / "exists.txt"), "abcd");
+  auto truncating = json_of("open", {{"path", home_path("exists.txt")},
+                                     {"options", {{"write", true}, {"truncate", true}}}});
+  EXPECT_EQ(TempHome::contents(home.home() / "exists.txt"), "");
+  json_of("close", {{"rid", truncating}});
+  json_of("close", {{"rid", appender}});
+}
+
+TEST_F(HandlesTest, ResourcesFromManyThreads) {
+  TempHome::write(home.home() / "shared.txt", "x");
+  std::vector<std::thread> threads;
+  std::vector<std::string> failures(8);
+  for (std::size_t t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        FsRequest open;
+        open.args = {{"path", home_path("shared.txt")}};
+        auto rid = facility.invoke("open", open);
+        if (!rid) {
+          failures[t] = rid.error().message();
+          return;
+        }
+        FsRequest close;
+        close.args = {{"rid", std::get<nlohmann::json>(*rid)}};
+        if (auto closed = facility.invoke("close", close); !closed) {
+          failures[t] = closed.error().message();
+          return;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& failure : failures) EXPECT_EQ(failure, "");
+}
+
+TEST(FacilityTest, AnswersItsCommandsOnly) {
+  auto names = FsFacility::command_names();
+  EXPECT_EQ(names.size(), 24u);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "close"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "watch"), 0);
+  TempHome home;
+  FsFacility facility({}, home.folders(), [] { return global_fs_scope(); });
+  auto watch = facility.invoke("watch", {});
+  ASSERT_FALSE(watch);
+  EXPECT_EQ(watch.error().message(), "Command watch not found");
+}
+
+}  // namespace
+}  // namespace quillmar::plugins::fs::testing

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "unit/fs/fs_fixture.h"
+
+namespace quillmar::plugins::fs::testing {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+using ScopeTest = FsFixture;
+
+TEST(GlobalScopeShapeTest, HoldsTheDuplicatedEntries) {
+  auto scope = global_fs_scope();
+  ASSERT_EQ(scope.allow.size(), 116u);
+  EXPECT_EQ(scope.allow.front(), nlohmann::json({{"path", "$APPCONFIG"}}));
+  EXPECT_EQ(scope.allow.back(), nlohmann::json({{"path", "$VIDEO/**"}}));
+  EXPECT_EQ(
+      std::count(scope.allow.begin(), scope.allow.end(), nlohmann::json({{"path", "$APPCONFIG"}})),
+      4);
+  EXPECT_EQ(std::count(scope.allow.begin(), scope.allow.end(), nlohmann::json({{"path", "$HOME"}})),
+            2);
+}
+
+TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
+  stdfs::create_directories(home.home() / "a/b/c");
+  TempHome::write(home.home() / "a/b/c/deep.txt", "deep");
+  TempHome::write(home.home() / "top.txt", "top");
+  TempHome::write(home.home() / ".profile", "dot");
+  stdfs::create_directories(home.home() / ".config/app");
+  TempHome::write(home.home() / ".config/app/settings.json", "{}");
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool exists;
+  };
+  std::string upper = home.home().string();
+  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+  const std::vector<Case> cases = {
+      {"the home folder itself", home.home().string(), true},
+      {"a file directly in it", home_path("top.txt"), true},
+      {"a path at any depth", home_path("a/b/c/deep.txt"), true},
+      {"a dot-file", home_path(".profile"), true},
+      {"a file in a dot-folder", home_path(".config/app/settings.json"), true},
+      {"a missing file below it", home_path("a/none/x.txt"), false},
+      {"dots that stay inside", home_path("a/b/../../top.txt"), true},
+      {"a file URL", "file://" + home_path("top.txt"), true},
+      {"the temp folder", (home.root() / "tmp").string(), true},
+      {"the program's folder", (home.root() / "opt/bin").string(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(json_of("exists", {{"path", c.path}}), c.exists);
+  }
+  // Case differs only in ASCII letters: admitted by the scope; the file system then decides.
+  auto answer = call("exists", {{"path", upper + "/top.txt"}});
+  ASSERT_TRUE(answer) << answer.error().debug();
+}
+
+TEST_F(ScopeTest, RefusesPathsOutside) {
+  TempHome::write(home.outside() / "secret.txt", "secret");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a system file", "/etc/passwd", "/etc/passwd"},
+      {"a sibling of the home folder", (home.outside() / "secret.txt").string(),
+       (home.outside() / "secret.txt").string()},
+      {"dots that climb out", home_path("../outside/secret.txt"),
+       (home.outside() / "secret.txt").string()},
+      {"the parent of the home folder", home_path(".."), home.root().string()},
+      {"a name that extends the home folder's", home.home().string() + "x/a",
+       home.home().string() + "x/a"},
+      {"a file URL outside", "file:///etc/passwd", "/etc/passwd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(error_of("read_file", {{"path", c.path}}), "forbidden path: " + c.shown);
+  }
+}
+
+TEST_F(ScopeTest, LinksCannotLeadOutside) {
+  TempHome::write(home.outside() / "secret.txt", "secret");
+  stdfs::create_directory_symlink(home.outside(), home.home() / "escape");
+  stdfs::create_symlink(home.outside() / "secret.txt", home.home() / "secret-link");
+  stdfs::create_symlink(home.outside() / "planted.txt", home.home() / "dangling");
+  TempHome::write(home.home() / "inside.txt", "inside");
+  stdfs::create_symlink(home.home() / "inside.txt", home.home() / "inside-link");
+
+  const std::string escape = home_path("escape/secret.txt");
+  EXPECT_EQ(error_of("read_file", {{"path", escape}}), "forbidden path: " + escape);
+  EXPECT_EQ(error_of("read_file", {{"path", home_path("secret-link")}}),
+            "forbidden path: " + home_path("secret-link"));
+  EXPECT_EQ(error_of("mkdir", {{"path", home_path("escape/new")}}),
+            "forbidden path: " + home_path("escape/new"));
+
+  // A dangling link would create its target outside.
+  FsRequest write;
+  write.headers = {{"path", home_path("dangling")}};
+  const std::string planted = "planted";
+  write.body = {reinterpret_cast<const std::uint8_t*>(planted.data()), planted.size()};
+  auto written = facility.invoke("write_file", write);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message(), "forbidden path: " + home_path("dangling"));
+  EXPECT_FALSE(stdfs::exists(home.outside() / "planted.txt"));
+
+  // The link itself is inside: it may be looked at and removed, which leaves its target alone.
+  EXPECT_EQ(json_of("lstat", {{"path", home_path("secret-link")}})["isSymlink"], true);
+  json_of("remove", {{"path", home_path("secret-link")}});
+  EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(home.home() / "secret-link")));
+  EXPECT_TRUE(stdfs::exists(home.outside() / "secret.txt"));
+
+  stdfs::create_symlink(home.home() / "loop-b", home.home() / "loop-a");
+  stdfs::create_symlink(home.home() / "loop-a", home.home() / "loop-b");
+  EXPECT_EQ(error_of("read_file", {{"path", home_path("loop-a")}}),
+            "too many levels of symbolic links in path: " + home_path("loop-a"));
+
+  // A link that stays inside works.
+  EXPECT_EQ(text_of(bytes_of("read_file", {{"path", home_path("inside-link")}})), "inside");
+}
+
+TEST_F(ScopeTest, BaseDirectoryNumbersJoinTheirFolder) {
+  TempHome::write(home.home() / "note.txt", "note");
+  EXPECT_EQ(text_of(bytes_of("read_file", {{"path", "note.txt"}, {"options", {{"baseDir", 21}}}})),
+            "note");
+  EXPECT_EQ(error_of("read_file", {{"path", "../outside/x"}, {"options", {{"baseDir", 21}}}}),
+            "forbidden path: " + (home.outside() / "x").string());
+  EXPECT_EQ(error_of("read_file", {{"path", "x"}, {"options", {{"baseDir", 99}}}}),
+            "unknown base directory: 99");
+  EXPECT_EQ(error_of("read_file", {{"path", "x"}, {"options", {{"baseDir", 22}}}}),
+            "no $RUNTIME folder on this machine (XDG_RUNTIME_DIR is not set)");
+}
+
+TEST(ScopeCompileTest, EntryThatIsNoPathFailsTheCommandAndIsRetried) {
+  TempHome home;
+  int reads = 0;
+  FsFacility facility({}, home.folders(), [&] {
+    ++reads;
+    ScopeEntries entries = global_fs_scope();
+    if (reads == 1) entries.allow.push_back(42);
+    return entries;
+  });
+  FsRequest request;
+  request.args = {{"path", home.home().string()}};
+  auto first = facility.invoke("exists", request);
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error().message(),
+            "error deserializing scope: an entry must be a path text or an object with a text "
+            "member \"path\", found 42");
+  // A failed compile is not kept; the good one is, and reused.
+  EXPECT_TRUE(facility.invoke("exists", request).has_value());
+  EXPECT_TRUE(facility.invoke("exists", request).has_value());
+  EXPECT_EQ(reads, 2);
+}
+
+TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
+  TempHome home;
+  stdfs::create_directories(home.home() / "private");
+  stdfs::create_directories(home.outside() / "dropped/sub");
+  TempHome::write(home.home() / "private/key", "k");
+  TempHome::write(home.home() / "open.txt", "o");
+  TempHome::write(home.outside() / "one.txt", "1");
+  TempHome::write(home.outside() / "two.txt", "2");
+  TempHome::write(home.outside() / "dropped/sub/.deep", "d");
+  ScopeEntries entries;
+  entries.allow = {"$HOME/**", {{"path", "$RUNTIME/**"}}};
+  entries.deny = {{{"path", "$HOME/private/**"}}};
+  FsFacility facility({}, home.folders(), [&] { return entries; });
+  auto exists = [&](const stdfs::path& path) {
+    FsRequest request;
+    request.args = {{"path", path.string()}};
+    auto answer = facility.invoke("exists", request);
+    return answer ? std::string("admitted") : answer.error().message();
+  };
+  EXPECT_EQ(exists(home.home() / "open.txt"), "admitted");
+  EXPECT_EQ(exists(home.home() / "private/key"),
+            "forbidden path: " + (home.home() / "private/key").string());
+
+  facility.allow_dropped(home.outside() / "one.txt");
+  facility.allow_dropped(home.outside() / "dropped");
+  EXPECT_EQ(exists(home.outside() / "one.txt"), "admitted");
+  EXPECT_EQ(exists(home.outside() / "two.txt"),
+            "forbidden path: " + (home.outside() / "two.txt").string());
+  EXPECT_EQ(exists(home.outside() / "dropped"), "admitted");
+  EXPECT_EQ(exists(home.outside() / "dropped/sub/.deep"), "admitted");
+  // A drop does not lift a deny.
+  facility.allow_dropped(home.home() / "private");
+  EXPECT_EQ(exists(home.home() / "private/key"),
+            "forbidden path: " + (home.home() / "private/key").string());
+}
+
+TEST(ScopeCompileTest, ReadsScopeValues) {
+  TempHome home;
+  using context::ScopeValue;
+  std::vector<ScopeValue> allow = {ScopeValue(ScopeValue::Map{{"path", ScopeValue("$HOME/*")}})};
+  std::vector<ScopeValue> deny = {ScopeValue(true)};
+  auto good = scope_entries_of(allow, {});
+  ASSERT_EQ(good.allow.size(), 1u);
+  EXPECT_EQ(good.allow[0], nlohmann::json({{"path", "$HOME/*"}}));
+  FsFacility facility({}, home.folders(), [&] { return scope_entries_of(allow, deny); });
+  FsRequest request;
+  request.args = {{"path", (home.home() / "x").string()}};
+  auto answer = facility.invoke("exists", request);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message(),
+            "error deserializing scope: an entry must be a path text or an object with a text "
+            "member \"path\", found true");
+}
+
+TEST(ScopeCompileTest, LiteralLeadingDotSetting) {
+  TempHome home;
+  TempHome::write(home.home() / ".hidden", "h");
+  FsFacility facility(parse_fs_settings({{"requireLiteralLeadingDot", true}}).value(),
+                      home.folders(), [] { return global_fs_scope(); });
+  FsRequest request;
+  request.args = {{"path", (home.home() / ".hidden").string()}};
+  auto answer = facility.invoke("exists", request);
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message(), "forbidden path: " + (home.home() / ".hidden").string());
+
+  EXPECT_FALSE(parse_fs_settings(nullptr).value().require_literal_leading_dot);
+  EXPECT_EQ(parse_fs_settings({{"requireLiteralLeadingDot", "no"}}).error().message(),
+            "fs setting `requireLiteralLeadingDot` must be true or false");
+}
+
+}  // namespace
+}  // namespace quillmar::plugins::fs::testing
