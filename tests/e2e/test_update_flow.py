@@ -62,6 +62,7 @@ class NoUpdate(UpdateCase):
                 check = self.update_server.wait_for_request("/latest.json", 20, program.is_running)
                 self.assertIsNotNone(check, "no update check")
                 self.assertEqual(check.headers.get("accept"), "application/json")
+                self.assertTrue(check.headers.get("user-agent"), "no user agent")
                 time.sleep(3)
                 self.assertEqual(program.windows(DIALOG_TITLE), [])
                 self.assertEqual(program.stdout, b"")
@@ -123,6 +124,7 @@ class Download(UpdateCase):
                 self.assertEqual(program.stdout, expected)
                 request = self.package_requests()[0]
                 self.assertEqual(request.headers.get("accept"), "application/octet-stream")
+                self.assertTrue(request.headers.get("user-agent"), "no user agent")
                 self.assert_still_serving(program, window)
                 program.stop()
 
