@@ -79,9 +79,14 @@ class Declined(UpdateCase):
         self.assertEqual(program.wait_for_stdout(DECLINED, 10), DECLINED)
         time.sleep(2)
         self.assertEqual(program.stdout, DECLINED)
+        self.assertNotIn(FATAL_REPORT, program.stderr)
         self.assertEqual(self.package_requests(), [])
         self.assertEqual(program.windows(DIALOG_TITLE), [])
         self.assert_still_serving(program, window)
+        program.stop()
+        # Nothing is remembered: the next start asks again.
+        again, _ = self.start_and_answer("Escape")
+        self.assertEqual(again.wait_for_stdout(DECLINED, 10), DECLINED)
 
     def test_page_commands_are_answered_while_the_question_is_open(self):
         self.offer("1.0.2", packages.PLAIN_2500)
