@@ -14,17 +14,21 @@ namespace quillmar::base {
 // canonicalised; a default port is dropped, as the standard does.
 class Url {
  public:
+  // Parses an absolute URL (there is no base URL to resolve against).
   static Result<Url> parse(std::string_view input);
 
   const std::string& href() const { return href_; }
-  std::string_view scheme() const;    // "https", without ':'
+  std::string_view scheme() const;  // "https", without ':'
   std::string_view username() const;
   std::string_view password() const;
-  std::string_view host() const;      // serialized host, "" when none
+  std::string_view host() const;                               // serialized host, "" when none
   std::optional<std::uint16_t> port() const { return port_; }  // absent when default or none
+  std::string_view port_text() const;  // the port in decimal, "" when absent
   std::string_view pathname() const;
-  std::string_view query() const;     // without '?', "" when absent
-  std::string_view fragment() const;  // without '#', "" when absent
+  std::string_view query() const;              // without '?', "" when absent
+  std::string_view fragment() const;           // without '#', "" when absent
+  bool has_host() const { return has_host_; }  // false for "mailto:x"; true (empty) for "file:///x"
+  bool has_opaque_path() const { return opaque_path_; }
   bool has_query() const { return query_start_ != std::string::npos; }
   bool has_fragment() const { return fragment_start_ != std::string::npos; }
   bool is_special() const;
@@ -42,8 +46,14 @@ class Url {
   std::size_t path_start_ = 0;
   std::size_t query_start_ = std::string::npos;     // index after '?'
   std::size_t fragment_start_ = std::string::npos;  // index after '#'
+  bool has_host_ = false;
+  bool opaque_path_ = false;
 
   friend class UrlParser;
 };
+
+// The default port of a special scheme, or nothing (file and non-special schemes).
+std::optional<std::uint16_t> default_port(std::string_view scheme);
+bool is_special_scheme(std::string_view scheme);
 
 }  // namespace quillmar::base

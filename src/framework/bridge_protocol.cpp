@@ -1,0 +1,144 @@
+#include "framework/bridge_protocol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "framework/page_callback.h"
+
+namespace quillmar::framework {
+namespace {
+
+constexpr std::string_view kJsonType = "application/json";
+constexpr std::string_view kBytesType = "application/octet-stream";
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+// The command key from "quillmar-ipc://localhost/<key>[?query]".
+Result<std::string> command_key(std::string_view uri) {
+  const std::string prefix = std::string{kBridgeScheme} + "://localhost/";
+  if (!uri.starts_with(prefix)) return fail("Bridge", "invalid bridge address: expected " + prefix);
+  auto encoded = uri.substr(prefix.size());
+  encoded = encoded.substr(0, encoded.find_first_of("?#"));
+  if (encoded.empty()) return fail("Bridge", "missing command key in the bridge address");
+  auto key = percent_decode(encoded);
+  if (!key) return fail("Bridge", "invalid percent-encoding in the command key");
+  return *key;
+}
+
+std::string media_type(std::string_view content_type) {
+  auto type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && std::isspace(static_cast<unsigned char>(type.back()))) {
+    type.remove_suffix(1);
+  }
+  std::string lowered{type};
+  std::ranges::transform(lowered, lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lowered;
+}
+
+Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
+  auto content_type = find_header(request.headers, "content-type");
+  auto type = content_type ? media_type(*content_type) : std::string{};
+  if (type == kBytesType) return InvokeBody{request.body};
+  if (type != kJsonType && !(type.empty() && request.body.empty())) {
+    return fail("Bridge", "unsupported Content-Type `" + std::string{content_type.value_or("")} +
+                              "`: send application/json or application/octet-stream");
+  }
+  if (request.body.empty()) return InvokeBody{nlohmann::json::object()};
+  auto value = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
+  if (value.is_discarded()) return fail("Bridge", "the request body is not valid JSON");
+  return InvokeBody{std::move(value)};
+}
+
+std::vector<std::uint8_t> text_bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& request) {
+  if (request.method != "POST") {
+    return fail("Bridge",
+                "unsupported method `" + request.method + "`: commands are sent with POST");
+  }
+  if (request.body_too_large) {
+    return fail("Bridge", "the request body is larger than " +
+                              std::to_string(platform::kMaxBridgeBody) + " bytes");
+  }
+  if (!request.body_error.empty()) {
+    return fail("Bridge", "the request body could not be read: " + request.body_error);
+  }
+  auto key = command_key(request.uri);
+  if (!key) return std::unexpected(key.error());
+  auto body = read_body(request);
+  if (!body) return std::unexpected(body.error());
+  Headers headers;
+  headers.reserve(request.headers.size());
+  for (const auto& [name, value] : request.headers) {
+    std::string lowered = name;
+    std::ranges::transform(lowered, lowered.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+    headers.emplace_back(std::move(lowered), value);
+  }
+  return BridgeCommand{std::move(*key), std::move(*body), std::move(headers)};
+}
+
+platform::BridgeHttpResponse encode_bridge_answer(const InvokeResult& result) {
+  platform::BridgeHttpResponse response;
+  if (!result) {
+    response.status = 400;
+    response.content_type = kJsonType;
+    response.body = text_bytes(to_page_json(result.error().message()));
+    return response;
+  }
+  if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&*result)) {
+    response.content_type = kBytesType;
+    response.body = *bytes;
+  } else {
+    response.content_type = kJsonType;
+    response.body = text_bytes(to_page_json(std::get<nlohmann::json>(*result)));
+  }
+  return response;
+}
+
+platform::BridgeHttpResponse preflight_answer() {
+  platform::BridgeHttpResponse response;
+  response.status = 204;
+  response.headers = {{"Access-Control-Allow-Methods", "POST"},
+                      {"Access-Control-Allow-Headers", "*"},
+                      {"Access-Control-Max-Age", "86400"}};
+  return response;
+}
+
+void add_cors_headers(platform::BridgeHttpResponse& response,
+                      const platform::BridgeHttpRequest& request) {
+  auto origin = find_header(request.headers, "origin");
+  response.headers.emplace_back("Access-Control-Allow-Origin",
+                                origin ? std::string{*origin} : std::string{"*"});
+  response.headers.emplace_back("Access-Control-Expose-Headers", "Content-Type");
+  response.headers.emplace_back("Vary", "Origin");
+}
+
+}  // namespace quillmar::framework

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+#include "framework/invocation.h"
+#include "framework/responder.h"
+#include "platform/bridge_transport.h"
+
+namespace quillmar::framework {
+
+// The scheme pages send commands to: POST quillmar-ipc://localhost/<encoded command key>.
+inline constexpr std::string_view kBridgeScheme = "quillmar-ipc";
+
+struct BridgeCommand {
+  std::string key;
+  InvokeBody body;
+  Headers headers;
+};
+
+// Reads one bridge request; an error's message is the text the page receives.
+Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& request);
+
+// The HTTP answer for a command's result: 200 with JSON or bytes, 400 with a JSON string.
+platform::BridgeHttpResponse encode_bridge_answer(const InvokeResult& result);
+
+// The answer to a CORS preflight.
+platform::BridgeHttpResponse preflight_answer();
+
+// Lets the calling page read the answer: echoes its Origin.
+void add_cors_headers(platform::BridgeHttpResponse& response,
+                      const platform::BridgeHttpRequest& request);
+
+}  // namespace quillmar::framework

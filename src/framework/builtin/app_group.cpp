@@ -1,0 +1,37 @@
+#include "context/application_context.h"
+#include "framework/builtin/builtin_groups.h"
+#include "framework/builtin/command_table.h"
+
+namespace quillmar::framework {
+namespace {
+
+constexpr std::string_view kFrameworkVersion = "1.0.0";
+
+}  // namespace
+
+Plugin app_group() {
+  return framework_plugin(PluginBuilder("app").command_handler(command_table({
+      {"name",
+       [](const Invocation& call) -> Result<nlohmann::json> {
+         return call.handle.context().package.product_name;
+       }},
+      {"version",
+       [](const Invocation& call) -> Result<nlohmann::json> {
+         return call.handle.context().config.version;
+       }},
+      {"framework_version",
+       [](const Invocation&) -> Result<nlohmann::json> { return std::string{kFrameworkVersion}; }},
+  })));
+}
+
+Plugin resources_group() {
+  // Resources handed to the page (none on this platform yet) are closed by id; an unknown id
+  // is already closed.
+  return framework_plugin(
+      PluginBuilder("resources")
+          .command_handler(command_table({
+              {"close", [](const Invocation&) -> Result<nlohmann::json> { return nullptr; }},
+          })));
+}
+
+}  // namespace quillmar::framework

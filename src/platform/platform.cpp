@@ -1,1 +1,0 @@
-// Platform interfaces live beside this file; backends in gtk/, posix/, win32/.
