@@ -1,5 +1,5 @@
-"""Page commands that the access table admits: the links the link script hands to "shell", and
-the command road's answer for a group that no plugin serves."""
+"""The command road seen from the page: links the link script hands to "shell", a group that
+the access table admits but no plugin serves, and keys that skip the access test."""
 import time
 import unittest
 
@@ -35,6 +35,19 @@ class CommandRoad(E2ECase):
             lambda r: r.get("event") == "invoke", 30, program.is_running)
         self.assertEqual(seen, {"event": "invoke", "outcome": "rejected",
                                 "reason": '"plugin tray not found"'})
+
+
+class KeysWithoutPlugin(E2ECase):
+    requires = ("window",)
+
+    def test_a_key_without_plugin_prefix_is_not_found(self):
+        # No access test applies, and the application has no commands of its own.
+        self.page_server.route("/", server.html_response(pages.invoke_page("version", {})))
+        program, _ = self.start_with_window()
+        seen = self.page_server.wait_for_report(
+            lambda r: r.get("event") == "invoke", 30, program.is_running)
+        self.assertEqual(seen, {"event": "invoke", "outcome": "rejected",
+                                "reason": '"Command version not found"'})
 
 
 if __name__ == "__main__":
