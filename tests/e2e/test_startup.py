@@ -24,5 +24,28 @@ class ContextBuildFailure(E2ECase):
         self.assertEqual(self.update_server.paths(), [])
 
 
+class LaterStartupFailures(E2ECase):
+    def test_failures_after_the_context_exit_101_with_their_texts(self):
+        cases = [
+            # A plugin's setup fails while the application is built: no window yet.
+            ("updater-setup",
+             "failed to initialize plugin `updater`: updater setup failed on request", False),
+            # The hook runs once the window exists, so that one may flash up before the exit.
+            ("setup-hook", "Failed to setup app: error encountered during setup hook: "
+                           "setup hook failed on request", None),
+        ]
+        for fault, text, window_expected in cases:
+            with self.subTest(fault):
+                self.reset_servers()
+                with ManagedWindowWatch(self.display) as watch:
+                    program = self.start_program(env={"QUILLMAR_TEST_FAULT": fault})
+                    self.assertEqual(program.wait(timeout=60), 101)
+                self.assertIn(text, program.stderr.decode("utf-8"))
+                self.assertEqual(program.stdout, b"")
+                if window_expected is False:
+                    self.assertEqual(watch.seen, set(), "a window was mapped")
+                self.assertEqual(self.update_server.paths(), [])
+
+
 if __name__ == "__main__":
     unittest.main()
