@@ -6,6 +6,7 @@
 #include "context/application_context.h"
 #include "framework/resource_table.h"
 #include "plugins/fs/fs_facility.h"
+#include "plugins/fs/fs_global_scope.h"
 
 namespace quillmar::plugins {
 namespace {
@@ -81,12 +82,6 @@ void allow_dropped(framework::ApplicationHandle& app, const framework::DragDropE
 }
 
 }  // namespace
-
-fs::ScopeEntries fs_global_scope(const framework::AccessAuthority& authority) {
-  // The authority does not hand out global scopes yet; until it does, nothing is in scope.
-  (void)authority;
-  return {};
-}
 
 Result<framework::Plugin> make_fs_plugin() {
   return framework::PluginBuilder(std::string{kPluginName})

@@ -6,6 +6,7 @@
 #include "framework/channel_data.h"
 #include "framework/process_arguments.h"
 #include "framework/resource_table.h"
+#include "plugins/dialog/dialog_facility.h"
 #include "plugins/dialog/dialog_plugin.h"
 #include "plugins/fs/fs_facility.h"
 #include "plugins/fs/fs_plugin.h"
@@ -43,10 +44,10 @@ TEST(FrameworkBuild, SetupStepsCreateTheirStateAndTheFrameworkItsOwn) {
   auto handle = application->handle();
   EXPECT_TRUE(handle.try_state<plugins::fs::FsFacility>());
   ASSERT_TRUE(handle.try_state<plugins::UpdaterState>());
-  EXPECT_EQ(handle.state<plugins::UpdaterState>().endpoints.size(), 1u);
-  EXPECT_EQ(handle.state<plugins::UpdaterState>().pubkey.size(), 152u);
+  EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.endpoints.size(), 1u);
+  EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.pubkey.size(), 152u);
   EXPECT_TRUE(handle.try_state<plugins::ShellState>());
-  EXPECT_TRUE(handle.try_state<plugins::DialogState>());
+  EXPECT_TRUE(handle.try_state<plugins::dialog::DialogFacility>());
   EXPECT_TRUE(handle.try_state<ChannelDataTable>());
   EXPECT_TRUE(handle.try_state<ResourceTable>());
   ASSERT_TRUE(handle.try_state<ProcessArguments>());

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/fs/fs_global_scope.h"
 #include "unit/plugins/plugin_app_fixture.h"
 
 namespace quillmar::plugins::testing {

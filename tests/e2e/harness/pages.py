@@ -1,0 +1,117 @@
+"""Pages the web-application server serves to the program. Each page tells the test what it saw
+by fetching /report?json=<JSON> on its own origin."""
+import html
+import json
+
+# Every page reports through this; keepalive lets a report leave while the page navigates away.
+_REPORT = """
+function report(value) {
+  return fetch("/report?json=" + encodeURIComponent(JSON.stringify(value)),
+               { keepalive: true, cache: "no-store" });
+}
+"""
+
+# A 1x1 grey image stretched over the whole window, so a click anywhere hits it.
+_IMAGE = ("data:image/svg+xml," + "%3Csvg xmlns='http://www.w3.org/2000/svg' width='1' "
+          "height='1'%3E%3Crect width='1' height='1' fill='%23888'/%3E%3C/svg%3E")
+
+_FULL_WINDOW_STYLE = """
+html, body { margin: 0; height: 100%; overflow: hidden; }
+a, div.area, img { display: block; width: 100vw; height: 100vh; }
+"""
+
+
+def _page(body: str, script: str, style: str = "") -> str:
+    return (f"<!doctype html>\n<html><head><meta charset='utf-8'><title>e2e</title>"
+            f"<style>{style}</style></head>\n<body>{body}\n<script>{_REPORT}\n{script}</script>"
+            f"\n</body></html>\n")
+
+
+def loaded_page() -> str:
+    """Reports {"event": "loaded", ...} once loaded."""
+    return _page("<p>Quillmar e2e</p>", """
+window.addEventListener("load", () => report({ event: "loaded", url: location.href }));
+""")
+
+
+def link_page(case: str, href, target) -> str:
+    """One image filling the window, inside an anchor (href, target) or, with href None, in a
+    plain block. The page reports whether the click's default action was cancelled by the time
+    the click reached the document."""
+    image = f"<img src=\"{_IMAGE}\" alt=''>"
+    if href is None:
+        body = f"<div class='area'>{image}</div>"
+    else:
+        attributes = f" href=\"{html.escape(href)}\""
+        if target is not None:
+            attributes += f" target=\"{html.escape(target)}\""
+        body = f"<a{attributes}>{image}</a>"
+    return _page(body, f"""
+const name = {json.dumps(case)};
+document.addEventListener("click", (event) => {{
+  report({{ event: "click", case: name, prevented: event.defaultPrevented }});
+}});
+window.addEventListener("load", () => report({{ event: "ready", case: name }}));
+""", _FULL_WINDOW_STYLE)
+
+
+def dialog_script_page() -> str:
+    """Calls alert and confirm as a page would and reports what came back."""
+    return _page("<p>dialogs</p>", """
+window.addEventListener("load", () => {
+  const seen = { event: "dialogs" };
+  try {
+    seen.alertResult = String(alert("x"));
+  } catch (error) {
+    seen.alertResult = "threw " + error;
+  }
+  try {
+    alert();
+    seen.alertWithoutArgument = "returned";
+  } catch (error) {
+    seen.alertWithoutArgument = "threw";
+  }
+  const answer = confirm("q");
+  seen.confirmIsPromise = answer instanceof Promise;
+  Promise.resolve(answer).then(
+    (value) => report({ ...seen, confirm: "resolved", value: JSON.stringify(value) }),
+    (reason) => report({ ...seen, confirm: "rejected", reason: JSON.stringify(reason) }));
+});
+""")
+
+
+def invoke_page(command: str, args: dict) -> str:
+    """Sends one command through the page bridge and reports the answer or the refusal."""
+    return _page("<p>invoke</p>", f"""
+window.addEventListener("load", () => {{
+  const internals = window.__QUILLMAR_INTERNALS__;
+  if (internals === undefined) {{
+    report({{ event: "invoke", outcome: "no bridge" }});
+    return;
+  }}
+  internals.invoke({json.dumps(command)}, {json.dumps(args)}).then(
+    (value) => report({{ event: "invoke", outcome: "resolved", value: JSON.stringify(value) }}),
+    (reason) => report({{ event: "invoke", outcome: "rejected", reason: JSON.stringify(reason) }}));
+}});
+""")
+
+
+def heartbeat_page() -> str:
+    """Sends a page command (confirm, always answered) every 300 ms and reports each answer with
+    its sequence number, to show that commands are answered while something else goes on."""
+    return _page("<p>heartbeat</p>", """
+let beat = 0;
+async function tick() {
+  const number = beat++;
+  let outcome;
+  try {
+    await confirm("beat");
+    outcome = "resolved";
+  } catch (reason) {
+    outcome = "rejected " + JSON.stringify(reason);
+  }
+  await report({ event: "beat", number, outcome });
+  setTimeout(tick, 300);
+}
+window.addEventListener("load", () => { report({ event: "loaded" }); tick(); });
+""")
