@@ -54,9 +54,7 @@ TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
 }
 
 TEST_F(FsPluginTest, TheGlobalScopeAdmitsTheHomeAndTempFoldersAndNothingElse) {
-  if (fs_global_scope(app.context().access).allow.empty()) {
-    GTEST_SKIP() << "the access authority hands out no fs global scope";
-  }
+  ASSERT_EQ(fs_global_scope(app.context().access).allow.size(), 116u);
   TempFolder in_home{sandbox().home()};
   TempFolder in_temp{sandbox().temp()};
   std::filesystem::create_directories(in_home.path() / "a/b");
