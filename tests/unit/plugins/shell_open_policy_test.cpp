@@ -16,7 +16,7 @@ TEST(ShellOpenPolicy, AdmitsWebMailAndTelephoneLinksOnly) {
       {"mailto:support@quillmar.com", true},
       {"tel:+4930123", false},  // "+" is not a word character
       {"tel:030123", true},
-      {"https://a", false},  // nothing after the word character
+      {"https://a", false},     // nothing after the word character
       {"https://ab", true},
       {"https:///etc/passwd", false},
       {"HTTPS://example.com", false},
