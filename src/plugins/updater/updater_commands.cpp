@@ -100,15 +100,28 @@ Result<platform::PackageBuffer> download_verified(const framework::Invocation& c
   return package;
 }
 
-Result<nlohmann::json> download(const framework::Invocation& call) {
+// The offer named by "rid", downloaded and verified, with the updater that fetched it.
+struct DownloadedOffer {
+  updater::Updater updater;
+  std::shared_ptr<OfferResource> offer;
+  platform::PackageBuffer package;
+};
+
+Result<DownloadedOffer> download_offer(const framework::Invocation& call) {
   auto offer = offer_of(call, "rid");
   if (!offer) return std::unexpected(offer.error());
   auto updater = build_updater(call.handle);
   if (!updater) return std::unexpected(updater.error());
   auto package = download_verified(call, *updater, (*offer)->offer);
   if (!package) return std::unexpected(package.error());
+  return DownloadedOffer{std::move(*updater), std::move(*offer), std::move(*package)};
+}
+
+Result<nlohmann::json> download(const framework::Invocation& call) {
+  auto downloaded = download_offer(call);
+  if (!downloaded) return std::unexpected(downloaded.error());
   auto& resources = call.handle.state<framework::ResourceTable>();
-  return resources.add(std::make_shared<VerifiedPackage>(std::move(*package)));
+  return resources.add(std::make_shared<VerifiedPackage>(std::move(downloaded->package)));
 }
 
 Result<nlohmann::json> install(const framework::Invocation& call) {
@@ -129,15 +142,11 @@ Result<nlohmann::json> install(const framework::Invocation& call) {
 }
 
 Result<nlohmann::json> download_and_install(const framework::Invocation& call) {
-  auto offer = offer_of(call, "rid");
-  if (!offer) return std::unexpected(offer.error());
-  auto updater = build_updater(call.handle);
-  if (!updater) return std::unexpected(updater.error());
-  auto package = download_verified(call, *updater, (*offer)->offer);
-  if (!package) return std::unexpected(package.error());
-  if (auto installed = updater->install((*offer)->offer, package->bytes()); !installed) {
-    return std::unexpected(installed.error());
-  }
+  auto downloaded = download_offer(call);
+  if (!downloaded) return std::unexpected(downloaded.error());
+  auto installed =
+      downloaded->updater.install(downloaded->offer->offer, downloaded->package.bytes());
+  if (!installed) return std::unexpected(installed.error());
   return nullptr;
 }
 
