@@ -19,7 +19,7 @@ if [ -n "$missing" ]; then
   [ "$(id -u)" -eq 0 ] || as_root="sudo"
   $as_root apt-get update -qq
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing \
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing \
     >/dev/null
 fi
 
