@@ -142,3 +142,45 @@ window.addEventListener("load", async () => {
   }
 });
 """)
+
+
+def invoke_many_page(calls: list) -> str:
+    """Sends each (command, args) through the page bridge in turn and reports every outcome in
+    one report {"event": "answers", "answers": [...]}."""
+    return _page("<p>invoke many</p>", f"""
+window.addEventListener("load", async () => {{
+  const internals = window.__QUILLMAR_INTERNALS__;
+  const answers = [];
+  for (const [command, args] of {json.dumps(calls)}) {{
+    try {{
+      answers.push({{ command, outcome: "resolved", value: await internals.invoke(command, args) }});
+    }} catch (reason) {{
+      answers.push({{ command, outcome: "rejected", reason }});
+    }}
+  }}
+  report({{ event: "answers", answers }});
+}});
+""")
+
+
+def script_objects_page() -> str:
+    """Tries to replace the global interface's "fs" object, then calls through the script
+    objects, and reports what it saw."""
+    return _page("<p>script objects</p>", """
+window.addEventListener("load", async () => {
+  const api = window.__QUILLMAR__;
+  const original = api.fs;
+  try { api.fs = { replaced: true }; } catch (error) { /* strict-mode pages throw */ }
+  const seen = { event: "script objects", unchanged: api.fs === original,
+                 keys: Object.keys(api.fs).length > 0 };
+  try { await api.fs.stat("/etc/hostname"); seen.stat = "resolved"; }
+  catch (reason) { seen.stat = String(reason); }
+  try { seen.exists = await api.fs.exists("/nonexistent-quillmar-e2e/x"); }
+  catch (reason) { seen.exists = String(reason); }
+  try { await api.process.exit(3); seen.exit = "resolved"; }
+  catch (reason) { seen.exit = String(reason); }
+  try { seen.version = await api.app.getVersion(); }
+  catch (reason) { seen.version = String(reason); }
+  report(seen);
+});
+""")
