@@ -1,13 +1,16 @@
 #include "app/on_setup.h"
 
+#include "app/self_update.h"
 #include "context/compiled_config.h"
 
 namespace quillmar::app {
 
-Result<void> on_setup(framework::ApplicationHandle&) {
+Result<void> on_setup(framework::ApplicationHandle& app) {
   if (context::compiled::test_fault("setup-hook")) {
     return fail("TestFault", "setup hook failed on request");
   }
+  // Detached: nobody waits for the task, and the window serves the page meanwhile.
+  app.spawn([handle = app] { self_update(handle); });
   return {};
 }
 

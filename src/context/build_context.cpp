@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "context/access_table.h"
 #include "context/application_context.h"
 #include "context/catalogue_map.h"
 #include "context/compiled_config.h"
@@ -60,7 +61,9 @@ ApplicationContext build_context() {
   auto config = build_config();
   AssetProvider assets;
   auto package = build_identity();
-  framework::AccessAuthority access{build_catalogue_map(), AccessTable{}};
+  auto catalogues = build_catalogue_map();
+  auto table = build_access_table(compiled::remote_origin());
+  framework::AccessAuthority access{std::move(catalogues), std::move(table)};
   return ApplicationContext{
       std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
       std::move(access), build_global_scripts()};

@@ -17,6 +17,9 @@ struct MessageQuestion {
   std::string message;
   MessageKind kind = MessageKind::info;
   MessageButtons buttons = MessageButtons::ok;
+  // Labels in place of the standard ones; empty keeps the standard label.
+  std::string accept_label;
+  std::string reject_label;
 };
 
 // Shows the question on the main thread and blocks the calling thread (never the main thread)

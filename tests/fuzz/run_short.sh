@@ -18,5 +18,5 @@ cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$(command -v clang-16)" -DCMAKE_CXX_COMPILER="${compiler}" \
   -DCMAKE_CXX_FLAGS="${flags}" -DQUILLMAR_FUZZ=ON -DQUILLMAR_BUILD_BENCH=OFF \
   -DQUILLMAR_FUZZ_SECONDS="${seconds}" >/dev/null
-cmake --build "${build}" --target fuzz_url fuzz_url_pattern
+cmake --build "${build}" --target fuzz_url fuzz_url_pattern fuzz_minisign fuzz_manifest
 ctest --test-dir "${build}" -L fuzz --output-on-failure

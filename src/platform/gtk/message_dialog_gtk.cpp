@@ -19,6 +19,10 @@ GtkMessageType message_type(MessageKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
+bool has_custom_labels(const MessageQuestion& question) {
+  return !question.accept_label.empty() || !question.reject_label.empty();
+}
+
 GtkButtonsType buttons_type(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::ok_cancel:
@@ -31,6 +35,18 @@ GtkButtonsType buttons_type(MessageButtons buttons) {
   return GTK_BUTTONS_OK;
 }
 
+void add_labelled_buttons(GtkDialog* dialog, const MessageQuestion& question) {
+  bool yes_no = question.buttons == MessageButtons::yes_no;
+  if (question.buttons != MessageButtons::ok) {
+    auto label = !question.reject_label.empty() ? question.reject_label
+                                                : std::string{yes_no ? "_No" : "_Cancel"};
+    gtk_dialog_add_button(dialog, label.c_str(), yes_no ? GTK_RESPONSE_NO : GTK_RESPONSE_CANCEL);
+  }
+  auto label =
+      !question.accept_label.empty() ? question.accept_label : std::string{yes_no ? "_Yes" : "_OK"};
+  gtk_dialog_add_button(dialog, label.c_str(), yes_no ? GTK_RESPONSE_YES : GTK_RESPONSE_OK);
+}
+
 void on_response(GtkDialog* dialog, gint response, gpointer raw) {
   auto* answer = static_cast<std::promise<bool>*>(raw);
   answer->set_value(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
@@ -40,13 +56,15 @@ void on_response(GtkDialog* dialog, gint response, gpointer raw) {
 
 // Runs on the main thread; returns at once, the answer arrives through the promise.
 void show(const MessageQuestion& question, std::promise<bool> answer) {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(question.kind),
-                             buttons_type(question.buttons), "%s", question.message.c_str());
+  bool custom = has_custom_labels(question);
+  GtkWidget* dialog = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(question.kind),
+      custom ? GTK_BUTTONS_NONE : buttons_type(question.buttons), "%s", question.message.c_str());
   if (dialog == nullptr) {
     answer.set_value(false);
     return;
   }
+  if (custom) add_labelled_buttons(GTK_DIALOG(dialog), question);
   gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.buttons == MessageButtons::yes_no
@@ -61,19 +79,8 @@ void show(const MessageQuestion& question, std::promise<bool> answer) {
 }  // namespace
 
 Result<bool> ask_and_wait(MainThreadQueue& main_thread, const MessageQuestion& question) {
-  std::promise<bool> answer;
-  auto future = answer.get_future();
-  bool posted = main_thread.post(
-      [question, answer = std::make_shared<std::promise<bool>>(std::move(answer))]() mutable {
-        show(question, std::move(*answer));
-      });
-  if (!posted) return fail("Dialog", "the event loop has ended; the question cannot be shown");
-  try {
-    return future.get();
-  } catch (const std::future_error&) {
-    // The loop ended before it showed the question.
-    return fail("Dialog", "the event loop has ended; the question cannot be shown");
-  }
+  return start_and_wait<bool>(
+      main_thread, [question](std::promise<bool> answer) { show(question, std::move(answer)); });
 }
 
 }  // namespace quillmar::platform

@@ -1,27 +1,33 @@
 #include "plugins/dialog/dialog_plugin.h"
 
+#include "context/application_context.h"
+#include "plugins/dialog/dialog_commands.h"
+#include "plugins/dialog/dialog_facility.h"
 #include "scripts/page_scripts.h"
 
 namespace quillmar::plugins {
 namespace {
 
-void answer(framework::Invocation call, framework::Responder responder) {
-  responder.error(framework::command_not_found(call.command));
+Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json&) {
+  app.manage(dialog::DialogFacility{app.context().package.product_name,
+                                    platform::make_main_thread_queue()});
+  return {};
+}
+
+// Once the application is leaving, questions still waiting for the main thread fail at once.
+void close_facility(framework::ApplicationHandle& app) {
+  if (auto facility = app.try_state<dialog::DialogFacility>()) facility->close();
 }
 
 }  // namespace
 
 Result<framework::Plugin> make_dialog_plugin() {
-  auto plugin =
-      framework::PluginBuilder("dialog")
-          .page_script(scripts::dialog_alert)
-          .command_handler(answer)
-          .setup([](framework::ApplicationHandle& app, const nlohmann::json&) -> Result<void> {
-            app.manage(DialogState{});
-            return {};
-          })
-          .build();
-  return plugin;
+  return framework::PluginBuilder("dialog")
+      .page_script(scripts::dialog_alert)
+      .command_handler(dialog::answer_dialog_command)
+      .setup(setup)
+      .on_exit(close_facility)
+      .build();
 }
 
 }  // namespace quillmar::plugins

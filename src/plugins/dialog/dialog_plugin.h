@@ -4,9 +4,8 @@
 
 namespace quillmar::plugins {
 
-// The native dialog facility's handle; the self-update flow finds it through the application.
-struct DialogState {};
-
+// Native message, question and file dialogs; its state, the dialog facility, is also what the
+// self-update flow asks its question with.
 Result<framework::Plugin> make_dialog_plugin();
 
 }  // namespace quillmar::plugins

@@ -2,6 +2,10 @@
 
 #include "context/application_context.h"
 #include "context/compiled_config.h"
+#include "framework/process_arguments.h"
+#include "platform/executable_path.h"
+#include "platform/http_client.h"
+#include "platform/launcher.h"
 
 namespace quillmar::plugins {
 namespace {
@@ -14,30 +18,32 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sett
   if (context::compiled::test_fault("updater-setup")) {
     return fail("TestFault", "updater setup failed on request");
   }
-  UpdaterState state{{}, {}, app.context().package.version};
-  if (!settings.is_object()) return fail("Config", "the updater settings must be an object");
-  auto endpoints = settings.find("endpoints");
-  if (endpoints != settings.end()) {
-    if (!endpoints->is_array()) return fail("Config", "`endpoints` must be a list of addresses");
-    for (const auto& endpoint : *endpoints) {
-      if (!endpoint.is_string()) return fail("Config", "`endpoints` must be a list of addresses");
-      state.endpoints.push_back(endpoint.get<std::string>());
-    }
-  }
-  auto pubkey = settings.find("pubkey");
-  if (pubkey == settings.end() || !pubkey->is_string()) {
-    return fail("Config", "`pubkey` must be a text");
-  }
-  state.pubkey = pubkey->get<std::string>();
-  app.manage(std::move(state));
+  auto parsed = updater::UpdaterSettings::from_json(settings);
+  if (!parsed) return std::unexpected(parsed.error());
+  app.manage(UpdaterState{std::move(*parsed)});
   return {};
 }
 
 }  // namespace
 
 Result<framework::Plugin> make_updater_plugin() {
-  auto plugin = framework::PluginBuilder("updater").command_handler(answer).setup(setup).build();
-  return plugin;
+  return framework::PluginBuilder("updater").command_handler(answer).setup(setup).build();
+}
+
+Result<updater::Updater> build_updater(const framework::ApplicationHandle& app) {
+  const auto& state = app.state<UpdaterState>();
+  const auto& package = app.context().package;
+  updater::UpdaterEnvironment environment;
+  environment.product_name = package.product_name;
+  environment.running_version = package.version.to_string();
+  environment.arguments = app.state<framework::ProcessArguments>().values;
+  environment.program_path = platform::current_executable_path;
+  environment.before_exit = [app] { app.cleanup_before_exit(); };
+  platform::HttpClientOptions client_options;
+  client_options.extra_root_pem = std::string{context::compiled::extra_root_certificate()};
+  environment.http_client = [client_options] { return platform::make_http_client(client_options); };
+  environment.launcher = std::make_shared<platform::DetachedLauncher>();
+  return updater::Updater::build(state.settings, std::move(environment));
 }
 
 }  // namespace quillmar::plugins

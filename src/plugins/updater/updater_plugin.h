@@ -1,20 +1,22 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "base/semver.h"
+#include "framework/application_handle.h"
 #include "framework/plugin.h"
+#include "plugins/updater/updater.h"
+#include "plugins/updater/updater_settings.h"
 
 namespace quillmar::plugins {
 
-// The updater's settings as its setup read them, with the running version.
+// The updater's settings as its setup read them.
 struct UpdaterState {
-  std::vector<std::string> endpoints;
-  std::string pubkey;
-  base::SemVer current_version;
+  updater::UpdaterSettings settings;
 };
 
 Result<framework::Plugin> make_updater_plugin();
+
+// An updater for this application: its settings, the running version, the process arguments,
+// the clean-up before exit and the platform's HTTP client and launcher. A fatal stop when the
+// "updater" plugin is not registered.
+Result<updater::Updater> build_updater(const framework::ApplicationHandle& app);
 
 }  // namespace quillmar::plugins

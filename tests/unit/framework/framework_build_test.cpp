@@ -5,6 +5,7 @@
 #include "framework/builder.h"
 #include "framework/channel_data.h"
 #include "framework/process_arguments.h"
+#include "plugins/dialog/dialog_facility.h"
 #include "plugins/dialog/dialog_plugin.h"
 #include "plugins/fs/fs_plugin.h"
 #include "plugins/process/process_plugin.h"
@@ -42,10 +43,10 @@ TEST(FrameworkBuild, SetupStepsCreateTheirStateAndTheFrameworkItsOwn) {
   ASSERT_TRUE(handle.try_state<plugins::FsScopeState>());
   EXPECT_FALSE(handle.state<plugins::FsScopeState>().require_literal_leading_dot);
   ASSERT_TRUE(handle.try_state<plugins::UpdaterState>());
-  EXPECT_EQ(handle.state<plugins::UpdaterState>().endpoints.size(), 1u);
-  EXPECT_EQ(handle.state<plugins::UpdaterState>().pubkey.size(), 152u);
+  EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.endpoints.size(), 1u);
+  EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.pubkey.size(), 152u);
   EXPECT_TRUE(handle.try_state<plugins::ShellState>());
-  EXPECT_TRUE(handle.try_state<plugins::DialogState>());
+  EXPECT_TRUE(handle.try_state<plugins::dialog::DialogFacility>());
   EXPECT_TRUE(handle.try_state<ChannelDataTable>());
   ASSERT_TRUE(handle.try_state<ProcessArguments>());
   EXPECT_FALSE(handle.state<ProcessArguments>().values.empty());

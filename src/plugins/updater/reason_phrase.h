@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace quillmar::updater {
+
+// The standard reason phrase of an HTTP status code, if it has one.
+std::optional<std::string_view> reason_phrase(int status);
+
+}  // namespace quillmar::updater

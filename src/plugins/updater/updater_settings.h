@@ -1,0 +1,28 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace quillmar::updater {
+
+enum class InstallMode { basic_ui, quiet, passive };
+
+struct WindowsInstallSettings {
+  InstallMode install_mode = InstallMode::passive;
+  std::vector<std::string> installer_args;
+};
+
+// The "updater" section of the plugin settings.
+struct UpdaterSettings {
+  std::vector<std::string> endpoints;  // parsed URL texts, in the order they are tried
+  std::string pubkey;
+  bool dangerous_insecure_transport_protocol = false;
+  WindowsInstallSettings windows;
+
+  static Result<UpdaterSettings> from_json(const nlohmann::json& section);
+};
+
+}  // namespace quillmar::updater

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/launcher.h"
+#include "support/temp_dir.h"
+#include "test_tools.h"
+
+namespace quillmar::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DetachedLauncherTest, StartsTheProgramInItsOwnSessionWithoutWaiting) {
+  testing::TempDir folder;
+  const auto marker = folder / "started";
+  const auto release = folder / "release";
+  // The child reports its session and waits for the release file, so launch() cannot have
+  // waited for it to end.
+  const std::vector<std::string> arguments = {
+      "-c", "cut -d' ' -f6 /proc/$$/stat > '" + marker.string() + ".tmp' && mv '" +
+                marker.string() + ".tmp' '" + marker.string() + "'; i=0; while [ ! -e '" +
+                release.string() + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done"};
+  DetachedLauncher launcher;
+  auto r = launcher.launch("/bin/sh", arguments);
+  ASSERT_TRUE(r) << r.error().debug();
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(std::filesystem::exists(marker));
+  EXPECT_NE(std::stol(testing::read_file(marker)), static_cast<long>(::getsid(0)));
+  testing::write_file(release, "");
+}
+
+TEST(DetachedLauncherTest, ReportsAProgramThatCannotStart) {
+  DetachedLauncher launcher;
+  auto r = launcher.launch("/nonexistent/installer.exe", {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().debug(),
+            "Io(\"could not start /nonexistent/installer.exe: No such file or directory\")");
+}
+
+}  // namespace
+}  // namespace quillmar::platform
