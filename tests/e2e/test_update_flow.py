@@ -20,7 +20,6 @@ def progress(counts, total) -> bytes:
 
 
 class UpdateCase(E2ECase):
-    requires = ("window", "self-update")
     package_path = "/packages/quillmar-1.0.2.bin"
 
     def offer(self, version: str, package: bytes, signed: bytes = None, response=None):
