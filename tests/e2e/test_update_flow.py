@@ -203,5 +203,26 @@ class Install(UpdateCase):
         self.assert_still_serving(program, window)
 
 
+class ExitDuringUpdate(UpdateCase):
+    def test_closing_the_window_does_not_wait_for_the_task(self):
+        stalled = server.Response(200, packages.PLAIN_2500, "application/octet-stream",
+                                  chunks=[1000, 1000, 500], pause=60)
+        for name, key, response in [("question open", None, None),
+                                    ("download stalled", "Return", stalled)]:
+            with self.subTest(name):
+                self.reset_servers()
+                self.offer("1.0.2", packages.PLAIN_2500, response=response)
+                program, window = self.start_with_window()
+                dialog = program.wait_for_dialog()
+                self.assertIsNotNone(dialog, "the update question did not appear")
+                if key is not None:
+                    xwindows.press_key(self.display, dialog, key)
+                    self.assertIsNotNone(self.update_server.wait_for_request(
+                        self.package_path, 10, program.is_running), "no package request")
+                xwindows.close(self.display, window)
+                self.assertEqual(program.wait(timeout=15), 0)
+                self.assertNotIn(DONE, program.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
