@@ -71,6 +71,30 @@ class NoUpdate(UpdateCase):
                 program.stop()
 
 
+class CheckFailure(UpdateCase):
+    def test_a_failed_check_ends_the_task_alone(self):
+        cases = [
+            ("500", server.status_response(500), b"Could not fetch a valid release JSON"),
+            ("404", server.status_response(404), b"Could not fetch a valid release JSON"),
+            ("not JSON", server.Response(200, b"<html>", "application/json"), None),
+        ]
+        for name, answer, text in cases:
+            with self.subTest(name):
+                self.reset_servers()
+                self.update_server.route("/latest.json", answer)
+                program, window = self.start_with_window()
+                stderr = program.wait_for_stderr(FATAL_REPORT, 20)
+                self.assertIn(FATAL_REPORT, stderr)
+                if text is not None:
+                    self.assertIn(text, stderr)
+                time.sleep(1)
+                self.assertEqual(program.windows(DIALOG_TITLE), [])
+                self.assertEqual(program.stdout, b"")
+                self.assertEqual(self.package_requests(), [])
+                self.assert_still_serving(program, window)
+                program.stop()
+
+
 class Declined(UpdateCase):
     def test_escape_declines_and_nothing_is_downloaded(self):
         self.offer("1.0.2", packages.PLAIN_2500)
