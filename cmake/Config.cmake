@@ -7,6 +7,7 @@ function(quillmar_config_library target config_file)
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/generate_config.py" "${config_file}"
             "${out}"
     DEPENDS "${config_file}" "${CMAKE_SOURCE_DIR}/tools/generate_config.py"
+            "${CMAKE_SOURCE_DIR}/tools/generated_output.py"
     COMMENT "Generating configuration ${target} from ${config_file}"
     VERBATIM)
   add_library(${target} OBJECT "${out}")

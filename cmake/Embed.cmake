@@ -5,6 +5,6 @@ function(quillmar_embed out namespace symbol file)
     OUTPUT "${out}"
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/embed.py" "${file}" "${out}"
             "${namespace}" "${symbol}"
-    DEPENDS "${file}" "${CMAKE_SOURCE_DIR}/tools/embed.py"
+    DEPENDS "${file}" "${CMAKE_SOURCE_DIR}/tools/embed.py" "${CMAKE_SOURCE_DIR}/tools/generated_output.py"
     VERBATIM)
 endfunction()

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages="build-essential cmake ninja-build pkg-config python3 ca-certificates openssl
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libsodium-dev libarchive-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
-  minisign xvfb xauth xdotool x11-utils openbox nodejs clang"
+  minisign xvfb xauth xdotool x11-utils openbox nodejs"
 
 missing=""
 for package in $packages; do

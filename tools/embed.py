@@ -7,6 +7,8 @@ The output is written through a temporary file and replaced only when it changed
 import os
 import sys
 
+from generated_output import write_if_changed
+
 
 def render(data: bytes, namespace: str, symbol: str) -> str:
     rows = []
@@ -21,18 +23,6 @@ def render(data: bytes, namespace: str, symbol: str) -> str:
         f"const std::string_view {symbol}{{\n{body},\n    {len(data)}}};\n"
         f"}}  // namespace {namespace}\n"
     )
-
-
-def write_if_changed(path: str, text: str) -> None:
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            if existing.read() == text:
-                return
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    temporary = path + ".tmp"
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write(text)
-    os.replace(temporary, path)
 
 
 def main() -> int:

@@ -12,6 +12,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from catalogues import CatalogueError, byte_key, load_catalogues  # noqa: E402
 
+from generated_output import write_if_changed
+
 
 def cpp_text(value: str) -> str:
     """A string_view of exactly the UTF-8 bytes of value; octal escapes never swallow the next
@@ -145,18 +147,6 @@ def render(catalogues) -> str:
         "std::span<const CatalogueData> catalogues() { return kCatalogues; }\n"
         "std::span<const JsonNode> json_nodes() { return kNodes; }\n\n"
         "}  // namespace quillmar::context::catalogue_data\n")
-
-
-def write_if_changed(path: str, text: str) -> None:
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            if existing.read() == text:
-                return
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    temporary = path + ".tmp"
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write(text)
-    os.replace(temporary, path)
 
 
 def main() -> int:

@@ -9,6 +9,8 @@ import json
 import os
 import sys
 
+from generated_output import write_if_changed
+
 WINDOW_FIELDS = [
     # (json key, C++ member, kind)
     ("label", "label", "text"),
@@ -226,18 +228,6 @@ def render(config, extra_root_pem: str, test_hooks: bool) -> str:
     out.append("")
     out.append("}  // namespace quillmar::context::compiled")
     return "\n".join(out) + "\n"
-
-
-def write_if_changed(path: str, text: str) -> None:
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as existing:
-            if existing.read() == text:
-                return
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    temporary = path + ".tmp"
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write(text)
-    os.replace(temporary, path)
 
 
 def main() -> int:

@@ -5,6 +5,7 @@
 #include "framework/builtin/builtin_groups.h"
 #include "framework/channel_data.h"
 #include "framework/process_arguments.h"
+#include "framework/resource_table.h"
 #include "platform/process.h"
 #include "platform/webview_runtime.h"
 
@@ -61,6 +62,7 @@ Result<Application> Builder::build(context::ApplicationContext context) && {
   ApplicationHandle handle(core);
   handle.manage(ProcessArguments{platform::process_arguments()});
   handle.manage(std::make_shared<ChannelDataTable>());
+  handle.manage(std::make_shared<ResourceTable>());
   core->plugins_for_build().register_plugin(channel_plugin());
   if (auto prepared = prepare_webview_runtime(core->context().config.bundle.webview_install_mode);
       !prepared) {

@@ -24,14 +24,4 @@ Plugin app_group() {
   })));
 }
 
-Plugin resources_group() {
-  // Resources handed to the page (none on this platform yet) are closed by id; an unknown id
-  // is already closed.
-  return framework_plugin(
-      PluginBuilder("resources")
-          .command_handler(command_table({
-              {"close", [](const Invocation&) -> Result<nlohmann::json> { return nullptr; }},
-          })));
-}
-
 }  // namespace quillmar::framework

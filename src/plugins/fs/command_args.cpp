@@ -56,10 +56,7 @@ Result<std::int64_t> signed_arg(const nlohmann::json& args, std::string_view key
 }
 
 Result<ResourceId> rid_arg(const nlohmann::json& args) {
-  auto rid = unsigned_arg(args, "rid");
-  if (!rid) return std::unexpected(rid.error());
-  if (*rid > UINT32_MAX) return std::unexpected(bad_arg("rid", "a resource id"));
-  return static_cast<ResourceId>(*rid);
+  return unsigned_arg(args, "rid");
 }
 
 Result<nlohmann::json> options_arg(const nlohmann::json& args) {

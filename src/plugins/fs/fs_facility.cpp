@@ -63,9 +63,11 @@ Result<FsSettings> parse_fs_settings(const nlohmann::json& section) {
   return settings;
 }
 
-FsFacility::FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope)
+FsFacility::FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope,
+                       std::shared_ptr<ResourceTable> resources)
     : gate_(PatternOptions{settings.require_literal_leading_dot}, std::move(folders),
-            std::move(scope)) {}
+            std::move(scope)),
+      resources_(std::move(resources)) {}
 
 std::span<const std::string_view> FsFacility::command_names() {
   return kNames;
@@ -74,7 +76,7 @@ std::span<const std::string_view> FsFacility::command_names() {
 Result<FsAnswer> FsFacility::invoke(std::string_view command, const FsRequest& request) {
   for (const auto& known : kCommands) {
     if (known.name != command) continue;
-    CommandContext context{gate_, resources_};
+    CommandContext context{gate_, *resources_};
     try {
       return known.run(context, request);
     } catch (const std::bad_alloc&) {

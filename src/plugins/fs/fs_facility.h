@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
@@ -25,7 +26,10 @@ Result<FsSettings> parse_fs_settings(const nlohmann::json& section);
 // run on any thread at once.
 class FsFacility {
  public:
-  FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope);
+  // Open files and line readers go into `resources`, which the application may share with
+  // the page's other resources.
+  FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope,
+             std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>());
 
   // The 24 command names this facility answers.
   static std::span<const std::string_view> command_names();
@@ -38,7 +42,7 @@ class FsFacility {
 
  private:
   PathGate gate_;
-  ResourceTable resources_;
+  std::shared_ptr<ResourceTable> resources_;
 };
 
 }  // namespace quillmar::plugins::fs

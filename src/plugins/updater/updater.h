@@ -36,7 +36,10 @@ struct UpdaterEnvironment {
   std::function<void()> before_exit;  // the framework's clean-up before exit
   platform::HttpClientFactory http_client;
   std::shared_ptr<platform::Launcher> launcher;
-  platform::EnvironmentLookup environment_variable = platform::process_environment;
+  // A lambda, because known_folders.h has a process_environment() of its own.
+  platform::EnvironmentLookup environment_variable = [](const char* name) {
+    return platform::process_environment(name);
+  };
   std::function<Result<std::filesystem::path>()> temporary_folder = [] {
     std::error_code error;
     auto folder = std::filesystem::temp_directory_path(error);

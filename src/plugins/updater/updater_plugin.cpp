@@ -6,13 +6,10 @@
 #include "platform/executable_path.h"
 #include "platform/http_client.h"
 #include "platform/launcher.h"
+#include "plugins/updater/updater_commands.h"
 
 namespace quillmar::plugins {
 namespace {
-
-void answer(framework::Invocation call, framework::Responder responder) {
-  responder.error(framework::command_not_found(call.command));
-}
 
 Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& settings) {
   if (context::compiled::test_fault("updater-setup")) {
@@ -27,7 +24,10 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sett
 }  // namespace
 
 Result<framework::Plugin> make_updater_plugin() {
-  return framework::PluginBuilder("updater").command_handler(answer).setup(setup).build();
+  return framework::PluginBuilder("updater")
+      .command_handler(updater_commands::answer)
+      .setup(setup)
+      .build();
 }
 
 Result<updater::Updater> build_updater(const framework::ApplicationHandle& app) {

@@ -115,3 +115,30 @@ async function tick() {
 }
 window.addEventListener("load", () => { report({ event: "loaded" }); tick(); });
 """)
+
+
+def updater_page() -> str:
+    """Checks for an update through the page's updater object; when one is offered, downloads it
+    and reports the progress events the download's channel delivered."""
+    return _page("<p>updater</p>", """
+window.addEventListener("load", async () => {
+  const updater = window.__QUILLMAR__ && window.__QUILLMAR__.updater;
+  if (!updater) {
+    report({ event: "updater", outcome: "no updater object" });
+    return;
+  }
+  try {
+    const update = await updater.check();
+    if (update === null) {
+      report({ event: "updater", outcome: "no update" });
+      return;
+    }
+    const events = [];
+    await update.download((message) => events.push(message));
+    report({ event: "updater", outcome: "downloaded", version: update.version,
+             currentVersion: update.currentVersion, events });
+  } catch (reason) {
+    report({ event: "updater", outcome: "rejected", reason: String(reason) });
+  }
+});
+""")

@@ -5,8 +5,10 @@
 #include "framework/builder.h"
 #include "framework/channel_data.h"
 #include "framework/process_arguments.h"
+#include "framework/resource_table.h"
 #include "plugins/dialog/dialog_facility.h"
 #include "plugins/dialog/dialog_plugin.h"
+#include "plugins/fs/fs_facility.h"
 #include "plugins/fs/fs_plugin.h"
 #include "plugins/process/process_plugin.h"
 #include "plugins/shell/shell_plugin.h"
@@ -40,14 +42,14 @@ TEST(FrameworkBuild, SetupStepsCreateTheirStateAndTheFrameworkItsOwn) {
   auto application = program_builder().build(context::build_context());
   ASSERT_TRUE(application) << application.error().debug();
   auto handle = application->handle();
-  ASSERT_TRUE(handle.try_state<plugins::FsScopeState>());
-  EXPECT_FALSE(handle.state<plugins::FsScopeState>().require_literal_leading_dot);
+  EXPECT_TRUE(handle.try_state<plugins::fs::FsFacility>());
   ASSERT_TRUE(handle.try_state<plugins::UpdaterState>());
   EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.endpoints.size(), 1u);
   EXPECT_EQ(handle.state<plugins::UpdaterState>().settings.pubkey.size(), 152u);
   EXPECT_TRUE(handle.try_state<plugins::ShellState>());
   EXPECT_TRUE(handle.try_state<plugins::dialog::DialogFacility>());
   EXPECT_TRUE(handle.try_state<ChannelDataTable>());
+  EXPECT_TRUE(handle.try_state<ResourceTable>());
   ASSERT_TRUE(handle.try_state<ProcessArguments>());
   EXPECT_FALSE(handle.state<ProcessArguments>().values.empty());
 }
@@ -88,8 +90,10 @@ TEST(FrameworkBuild, TheFirstFailingSetupEndsTheBuildNamingThePlugin) {
                       .build());
   auto application = std::move(builder).build(std::move(context));
   ASSERT_FALSE(application);
-  EXPECT_EQ(application.error().message(),
-            "failed to initialize plugin `fs`: `requireLiteralLeadingDot` must be a boolean");
+  EXPECT_EQ(
+      application.error().message(),
+      "failed to initialize plugin `fs`: fs setting `requireLiteralLeadingDot` must be true or "
+      "false");
   EXPECT_FALSE(later_ran);
 }
 

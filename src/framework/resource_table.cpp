@@ -1,12 +1,11 @@
-#include "plugins/fs/resource_table.h"
+#include "framework/resource_table.h"
 
 #include <utility>
 
-namespace quillmar::plugins::fs {
+namespace quillmar::framework {
 
 ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
   std::lock_guard lock(mutex_);
-  while (next_ == 0 || resources_.contains(next_)) ++next_;
   ResourceId id = next_++;
   resources_.emplace(id, std::move(resource));
   return id;
@@ -19,19 +18,21 @@ std::shared_ptr<Resource> ResourceTable::find(ResourceId id) const {
 }
 
 Result<void> ResourceTable::close(ResourceId id) {
-  std::shared_ptr<Resource> released;
+  std::shared_ptr<Resource> closed;
   {
     std::lock_guard lock(mutex_);
     auto found = resources_.find(id);
-    if (found == resources_.end()) return std::unexpected(invalid(id));
-    released = std::move(found->second);
+    if (found == resources_.end()) return std::unexpected(invalid_resource(id));
+    closed = std::move(found->second);
     resources_.erase(found);
   }
-  return {};  // `released` ends outside the lock, so closing a file never blocks the table
+  // Outside the lock, so closing a file never holds up the other resources.
+  if (closed) closed->close();
+  return {};
 }
 
-Error ResourceTable::invalid(ResourceId id) {
+Error invalid_resource(ResourceId id) {
   return Error("Resource", "resource id " + std::to_string(id) + " is invalid");
 }
 
-}  // namespace quillmar::plugins::fs
+}  // namespace quillmar::framework
