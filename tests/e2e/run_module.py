@@ -13,8 +13,11 @@ def main() -> int:
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
     if not result.wasSuccessful():
         return 1
-    ran = result.testsRun - len(result.skipped)
-    return 77 if result.skipped and ran <= 0 else 0
+    # A class skipped in its set-up is recorded once, by a holder that is no test case and that
+    # testsRun does not count.
+    skipped_cases = sum(1 for test, _ in result.skipped if isinstance(test, unittest.TestCase))
+    ran = result.testsRun - skipped_cases
+    return 77 if result.skipped and ran == 0 else 0
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ from harness.links import click_link, link_cases
 
 
 class LinkOpening(E2ECase):
-    requires = ("window", "access table")
+    requires = ("shell open",)
 
     def test_intercepted_links_open_in_the_default_application(self):
         for case in link_cases(self.settings.page_origin):
@@ -26,8 +26,6 @@ class LinkOpening(E2ECase):
 
 
 class CommandRoad(E2ECase):
-    requires = ("window", "access table")
-
     def test_tray_commands_pass_the_table_and_find_no_plugin(self):
         self.page_server.route("/", server.html_response(pages.invoke_page("plugin:tray|new", {})))
         program, _ = self.start_with_window()
@@ -38,8 +36,6 @@ class CommandRoad(E2ECase):
 
 
 class KeysWithoutPlugin(E2ECase):
-    requires = ("window",)
-
     def test_a_key_without_plugin_prefix_is_not_found(self):
         # No access test applies, and the application has no commands of its own.
         self.page_server.route("/", server.html_response(pages.invoke_page("version", {})))

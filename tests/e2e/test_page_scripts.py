@@ -8,8 +8,6 @@ from harness.links import click_link, link_cases
 
 
 class LinkScript(E2ECase):
-    requires = ("window",)
-
     def test_clicks_on_images_in_links(self):
         for case in link_cases(self.settings.page_origin):
             with self.subTest(case.name):
@@ -30,8 +28,6 @@ class LinkScript(E2ECase):
 
 
 class DialogScript(E2ECase):
-    requires = ("window",)
-
     def test_alert_returns_at_once_and_confirm_is_refused(self):
         self.page_server.route("/", server.html_response(pages.dialog_script_page()))
         with xwindows.ManagedWindowWatch(self.display) as watch:

@@ -20,7 +20,6 @@ def progress(counts, total) -> bytes:
 
 
 class UpdateCase(E2ECase):
-    requires = ("window", "self-update")
     package_path = "/packages/quillmar-1.0.2.bin"
 
     def offer(self, version: str, package: bytes, signed: bytes = None, response=None):
@@ -67,6 +66,30 @@ class NoUpdate(UpdateCase):
                 self.assertEqual(program.windows(DIALOG_TITLE), [])
                 self.assertEqual(program.stdout, b"")
                 self.assertNotIn(FATAL_REPORT, program.stderr)
+                self.assertEqual(self.package_requests(), [])
+                self.assert_still_serving(program, window)
+                program.stop()
+
+
+class CheckFailure(UpdateCase):
+    def test_a_failed_check_ends_the_task_alone(self):
+        cases = [
+            ("500", server.status_response(500), b"Could not fetch a valid release JSON"),
+            ("404", server.status_response(404), b"Could not fetch a valid release JSON"),
+            ("not JSON", server.Response(200, b"<html>", "application/json"), None),
+        ]
+        for name, answer, text in cases:
+            with self.subTest(name):
+                self.reset_servers()
+                self.update_server.route("/latest.json", answer)
+                program, window = self.start_with_window()
+                stderr = program.wait_for_stderr(FATAL_REPORT, 20)
+                self.assertIn(FATAL_REPORT, stderr)
+                if text is not None:
+                    self.assertIn(text, stderr)
+                time.sleep(1)
+                self.assertEqual(program.windows(DIALOG_TITLE), [])
+                self.assertEqual(program.stdout, b"")
                 self.assertEqual(self.package_requests(), [])
                 self.assert_still_serving(program, window)
                 program.stop()
@@ -202,6 +225,27 @@ class Install(UpdateCase):
         self.assertEqual([n for n in os.listdir(program.temp_folder) if n.startswith("Quillmar")],
                          [], "the update folder was made")
         self.assert_still_serving(program, window)
+
+
+class ExitDuringUpdate(UpdateCase):
+    def test_closing_the_window_does_not_wait_for_the_task(self):
+        stalled = server.Response(200, packages.PLAIN_2500, "application/octet-stream",
+                                  chunks=[1000, 1000, 500], pause=60)
+        for name, key, response in [("question open", None, None),
+                                    ("download stalled", "Return", stalled)]:
+            with self.subTest(name):
+                self.reset_servers()
+                self.offer("1.0.2", packages.PLAIN_2500, response=response)
+                program, window = self.start_with_window()
+                dialog = program.wait_for_dialog()
+                self.assertIsNotNone(dialog, "the update question did not appear")
+                if key is not None:
+                    xwindows.press_key(self.display, dialog, key)
+                    self.assertIsNotNone(self.update_server.wait_for_request(
+                        self.package_path, 10, program.is_running), "no package request")
+                xwindows.close(self.display, window)
+                self.assertEqual(program.wait(timeout=15), 0)
+                self.assertNotIn(DONE, program.stdout)
 
 
 if __name__ == "__main__":

@@ -7,8 +7,6 @@ from harness.program import MAIN_TITLE
 
 
 class MainWindow(E2ECase):
-    requires = ("window",)
-
     def test_window_is_titled_maximized_and_loads_the_origin_root(self):
         with xwindows.ManagedWindowWatch(self.display) as watch:
             program, window = self.start_with_window()

@@ -1,11 +1,10 @@
 """Feature probes: whether the program on hand already does something a group of tests needs.
 A probe runs the real program once per test process; its answer is kept for the other groups.
+A probe skips only on the exact sign of the missing piece, so a broken feature fails its tests
+instead of hiding behind a skip.
 
-- "window": the program opens its main window and loads the page from the web-application origin.
-- "access table": the resolved access table is in, seen through a command it admits whose plugin
-  is not registered ("plugin:opener|open_url" answers "plugin opener not found").
-- "self-update": the start-up hook runs the update check (the update server sees the manifest
-  request).
+- "shell open": the "shell" plugin answers "plugin:shell|open" (while it is missing the answer
+  is "Command open not found").
 """
 import unittest
 
@@ -24,44 +23,17 @@ def require(name: str, case) -> None:
         raise unittest.SkipTest(f"waiting for {name}: {reason}")
 
 
-def _started(case, page: str):
+def _probe_shell_open(case):
     case.reset_servers()
+    # An address the policy refuses, so a present command answers without opening anything.
+    page = pages.invoke_page("plugin:shell|open", {"path": "ftp://127.0.0.1/"})
     case.page_server.route("/", server.html_response(page))
-    return Program(case.settings, case.display)
-
-
-def _probe_window(case):
-    with _started(case, pages.loaded_page()) as program:
-        if program.wait_for_window(timeout=30) is None:
-            code = program.returncode
-            return False, ("no window titled 'Quillmar Ai'" +
-                           (f"; the program ended with {code}" if code is not None else ""))
-        if case.page_server.wait_for_request("/", 30, program.is_running) is None:
-            return False, "the window did not load the page"
-        return True, ""
-
-
-def _probe_access_table(case):
-    require("window", case)
-    page = pages.invoke_page("plugin:opener|open_url", {"url": "https://127.0.0.1/"})
-    with _started(case, page) as program:
+    with Program(case.settings, case.display) as program:
         seen = case.page_server.wait_for_report(
             lambda r: r.get("event") == "invoke", 30, program.is_running)
-        if seen and seen.get("reason") == '"plugin opener not found"':
-            return True, ""
-        return False, f"plugin:opener|open_url answered {seen}"
+    if seen is not None and seen.get("reason") == '"Command open not found"':
+        return False, "plugin:shell|open answers \"Command open not found\""
+    return True, ""
 
 
-def _probe_self_update(case):
-    require("window", case)
-    with _started(case, pages.loaded_page()) as program:
-        case.update_server.route("/latest.json", server.no_content())
-        if program.wait_for_window(timeout=30) is None:
-            return False, "no window"
-        if case.update_server.wait_for_request("/latest.json", 20, program.is_running) is None:
-            return False, "no update check reached the update server"
-        return True, ""
-
-
-_PROBES = {"window": _probe_window, "access table": _probe_access_table,
-           "self-update": _probe_self_update}
+_PROBES = {"shell open": _probe_shell_open}

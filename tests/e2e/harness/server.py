@@ -7,6 +7,7 @@ it saw by fetching "/report?json=...".
 import http.server
 import json
 import ssl
+import sys
 import threading
 import time
 import urllib.parse
@@ -174,7 +175,6 @@ class _Server(http.server.ThreadingHTTPServer):
         super().__init__(address, handler)
 
     def handle_error(self, request, client_address):
-        import sys
         self.owner._record_error(repr(sys.exc_info()[1]))
 
 

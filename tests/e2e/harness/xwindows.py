@@ -93,6 +93,11 @@ def press_key(display: Display, window: int, key: str) -> None:
     display.run(["xdotool", "key", "--clearmodifiers", key])
 
 
+def close(display: Display, window: int) -> None:
+    """Closes the window as a user does: Alt+F4, which openbox turns into WM_DELETE_WINDOW."""
+    press_key(display, window, "alt+F4")
+
+
 def click(display: Display, window: int, x: int, y: int) -> None:
     """A real left click at (x, y) inside the window."""
     activate(display, window)
