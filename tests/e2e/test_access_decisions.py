@@ -12,7 +12,6 @@ def refused(command: str) -> dict:
 
 
 class DecisionsFromTheServicePage(E2ECase):
-    requires = ("window", "access table")
 
     def answers_for(self, calls):
         self.reset_servers()
@@ -53,7 +52,6 @@ class DecisionsFromTheServicePage(E2ECase):
 
 
 class ScriptObjects(E2ECase):
-    requires = ("window", "access table")
 
     def test_objects_stay_and_answer_as_the_table_says(self):
         self.reset_servers()
