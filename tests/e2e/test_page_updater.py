@@ -7,7 +7,6 @@ from harness.case import E2ECase
 
 
 class PageUpdater(E2ECase):
-    requires = ("window", "access table")
     package_path = "/packages/page-1.0.2.bin"
 
     def serve_release(self, version: str, package: bytes, signed: bytes):
