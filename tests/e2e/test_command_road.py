@@ -9,8 +9,6 @@ from harness.links import click_link, link_cases
 
 
 class LinkOpening(E2ECase):
-    requires = ("shell open",)
-
     def test_intercepted_links_open_in_the_default_application(self):
         for case in link_cases(self.settings.page_origin):
             if not case.intercepted:
