@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/percent_decode.h"
+
 namespace quillmar::base::url_detail {
 namespace {
 
@@ -77,3 +79,25 @@ std::string percent_decode(std::string_view text) {
 }
 
 }  // namespace quillmar::base::url_detail
+
+namespace quillmar::base {
+
+std::optional<std::string> percent_decode_strict(std::string_view text) {
+  using url_detail::hex_value;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size() || hex_value(text[i + 1]) < 0 || hex_value(text[i + 2]) < 0) {
+      return std::nullopt;
+    }
+    out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+    i += 2;
+  }
+  return out;
+}
+
+}  // namespace quillmar::base

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 
+#include "base/percent_decode.h"
 #include "framework/page_callback.h"
 
 namespace quillmar::framework {
@@ -12,30 +13,6 @@ namespace {
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::optional<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size()) return std::nullopt;
-    int high = hex_value(text[i + 1]), low = hex_value(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
-}
-
 // The command key from "quillmar-ipc://localhost/<key>[?query]".
 Result<std::string> command_key(std::string_view uri) {
   const std::string prefix = std::string{kBridgeScheme} + "://localhost/";
@@ -43,7 +20,7 @@ Result<std::string> command_key(std::string_view uri) {
   auto encoded = uri.substr(prefix.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
   if (encoded.empty()) return fail("Bridge", "missing command key in the bridge address");
-  auto key = percent_decode(encoded);
+  auto key = base::percent_decode_strict(encoded);
   if (!key) return fail("Bridge", "invalid percent-encoding in the command key");
   return *key;
 }

@@ -8,19 +8,14 @@
 #include <deque>
 #include <system_error>
 
+#include "base/percent_decode.h"
+
 namespace quillmar::plugins::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
 
 constexpr int kMaxLinks = 40;
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 void push_front_components(std::deque<std::string>& queue, const stdfs::path& path) {
   std::deque<std::string> parts;
@@ -86,22 +81,9 @@ Result<stdfs::path> real_path(const stdfs::path& absolute, FinalLink final_link)
 }
 
 Result<std::string> percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    int high = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-    int low = i + 2 < text.size() ? hex_value(text[i + 2]) : -1;
-    if (high < 0 || low < 0) {
-      return fail("Args", "invalid percent-encoding in path: " + std::string(text));
-    }
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
+  auto decoded = base::percent_decode_strict(text);
+  if (!decoded) return fail("Args", "invalid percent-encoding in path: " + std::string(text));
+  return std::move(*decoded);
 }
 
 bool is_utf8(std::string_view text) {
