@@ -7,35 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
-
-// File names need not be UTF-8, answers must be: a stray byte becomes U+FFFD.
-std::string lossy_utf8(std::string_view name) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    std::size_t length = 0;
-    for (std::size_t candidate = 1; candidate <= 4 && i + candidate <= name.size(); ++candidate) {
-      if (is_utf8(name.substr(i, candidate))) {
-        length = candidate;
-        break;
-      }
-    }
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out += name.substr(i, length);
-      i += length;
-    }
-  }
-  return out;
-}
 
 Result<void> make_folder(const stdfs::path& path, mode_t mode, bool parents) {
   if (::mkdir(path.c_str(), mode) == 0) return {};
@@ -80,7 +58,7 @@ Result<FsAnswer> read_dir(CommandContext& context, const FsRequest& request) {
     if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
     auto status = entries->symlink_status(error);
     if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
-    std::string name = lossy_utf8(entries->path().filename().native());
+    std::string name = base::to_valid_utf8(entries->path().filename().native());
     nlohmann::json entry = {{"name", name},
                             {"isDirectory", stdfs::is_directory(status)},
                             {"isFile", stdfs::is_regular_file(status)},

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/percent_decode.h"
+#include "base/utf8.h"
 
 namespace quillmar::plugins::fs {
 namespace {
@@ -86,31 +87,6 @@ Result<std::string> percent_decode(std::string_view text) {
   return std::move(*decoded);
 }
 
-bool is_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = byte < 0x80           ? 1
-                         : (byte >> 5) == 0x6  ? 2
-                         : (byte >> 4) == 0xe  ? 3
-                         : (byte >> 3) == 0x1e ? 4
-                                               : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    std::uint32_t point = length == 1 ? byte : byte & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3f);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 Result<stdfs::path> path_from_page_text(std::string_view text) {
   if (text.empty()) return fail("Args", "path is empty");
   if (text.find('\0') != std::string_view::npos) {
@@ -133,7 +109,8 @@ Result<stdfs::path> path_from_page_text(std::string_view text) {
   if (decoded->find('\0') != std::string::npos) {
     return fail("Args", "path contains a NUL character");
   }
-  if (!is_utf8(*decoded)) return fail("Args", "path is not UTF-8 text: " + std::string(text));
+  if (!base::is_valid_utf8(*decoded))
+    return fail("Args", "path is not UTF-8 text: " + std::string(text));
   if (!decoded->starts_with('/')) {
     return fail("Args", "file URL without an absolute path: " + std::string(text));
   }

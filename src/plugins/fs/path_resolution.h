@@ -24,9 +24,6 @@ Result<std::filesystem::path> real_path(const std::filesystem::path& absolute,
 // Decodes %XX escapes ("a%20b" gives "a b"); a broken escape is an error.
 Result<std::string> percent_decode(std::string_view text);
 
-// Whether `text` is well-formed UTF-8.
-bool is_utf8(std::string_view text);
-
 // A page's path text: a plain path, or a "file:" URL turned into its path.
 Result<std::filesystem::path> path_from_page_text(std::string_view text);
 

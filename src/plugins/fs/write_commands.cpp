@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/utf8.h"
 #include "plugins/fs/atomic_file.h"
 #include "plugins/fs/fs_commands.h"
 
@@ -28,7 +29,7 @@ Result<nlohmann::json> raw_call_args(const FsRequest& request) {
   if (path == nullptr) return fail("Args", "missing header `path`");
   auto decoded = percent_decode(*path);
   if (!decoded) return std::unexpected(decoded.error());
-  if (!is_utf8(*decoded)) return fail("Args", "header `path` is not UTF-8 text");
+  if (!base::is_valid_utf8(*decoded)) return fail("Args", "header `path` is not UTF-8 text");
   nlohmann::json args = {{"path", *decoded}};
   if (const std::string* options = header(request, "options")) {
     auto parsed = nlohmann::json::parse(*options, nullptr, false);

@@ -1,6 +1,6 @@
 #include "plugins/updater/install_plan.h"
 
-#include "plugins/updater/utf8_text.h"
+#include "base/utf8.h"
 
 namespace quillmar::updater {
 namespace {
@@ -57,7 +57,7 @@ InstallCommand windows_installer_command(const std::string& package,
                                          std::span<const std::string> program_arguments,
                                          std::optional<std::string> system_root) {
   InstallCommand command;
-  command.file = system_root && is_valid_utf8(*system_root)
+  command.file = system_root && base::is_valid_utf8(*system_root)
                      ? *system_root + "\\System32\\msiexec.exe"
                      : std::string{"msiexec.exe"};
   // The arguments are joined by blanks, and the path holds the product name's blank.
@@ -75,7 +75,7 @@ InstallCommand windows_installer_command(const std::string& package,
 }
 
 std::string escape_launch_app_argument(std::string_view argument) {
-  std::string text = to_valid_utf8(argument);
+  std::string text = base::to_valid_utf8(argument);
   if (text.empty()) return "\"\"\"\"";
   if (text.find_first_of(" \"") == std::string::npos) return text;
   text = replace_all(std::move(text), "\"", "\"\"\"\"");

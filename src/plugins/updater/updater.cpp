@@ -8,12 +8,12 @@
 #include "base/base64.h"
 #include "base/minisign.h"
 #include "base/url.h"
+#include "base/utf8.h"
 #include "plugins/updater/content_length.h"
 #include "plugins/updater/install_plan.h"
 #include "plugins/updater/installer_files.h"
 #include "plugins/updater/installer_kind.h"
 #include "plugins/updater/reason_phrase.h"
-#include "plugins/updater/utf8_text.h"
 
 namespace quillmar::updater {
 namespace {
@@ -46,7 +46,7 @@ Result<std::string> decode_minisign_text(std::string_view base64) {
   auto bytes = base::decode_base64(base64);
   if (!bytes) return std::unexpected(bytes.error());
   std::string text(bytes->begin(), bytes->end());
-  if (!is_valid_utf8(text)) {
+  if (!base::is_valid_utf8(text)) {
     return fail("SignatureUtf8",
                 "the base64 text " + quoted(base64) +
                     " does not decode to UTF-8 text; it must be the contents of the signature "

@@ -1,6 +1,6 @@
-#include "plugins/updater/utf8_text.h"
+#include "base/utf8.h"
 
-namespace quillmar::updater {
+namespace quillmar::base {
 namespace {
 
 // Length of the well-formed sequence at the start of `text`, or 0 when there is none.
@@ -58,4 +58,4 @@ std::string to_valid_utf8(std::string_view text) {
   return out;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::base

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace quillmar::updater {
+namespace quillmar::base {
 
 bool is_valid_utf8(std::string_view text);
 
 // The text with every ill-formed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::base
