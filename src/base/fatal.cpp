@@ -11,14 +11,18 @@ namespace {
 thread_local std::string current_thread_name = "<unnamed>";
 
 [[noreturn]] void report_and_throw(std::string_view place, const std::string& message) {
-  std::string line = "thread '" + current_thread_name + "' stopped at " + std::string{place} +
-                     ":\n" + message + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  print_fatal_report(place, message);
   throw FatalStop(message);
 }
 
 }  // namespace
+
+void print_fatal_report(std::string_view place, std::string_view message) {
+  std::string line = "thread '" + current_thread_name + "' stopped at " + std::string{place} +
+                     ":\n" + std::string{message} + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
 
 void fatal_stop(std::string_view place, std::string_view step, const Error& error) {
   report_and_throw(place, std::string{step} + " returned an error: " + error.debug());
@@ -32,10 +36,6 @@ void set_thread_name(std::string_view name) {
   current_thread_name = std::string{name};
   std::string short_name{name.substr(0, 15)};
   pthread_setname_np(pthread_self(), short_name.c_str());
-}
-
-std::string thread_name() {
-  return current_thread_name;
 }
 
 }  // namespace quillmar::base

@@ -19,11 +19,13 @@ class FatalStop : public std::runtime_error {
 // standard error and throws FatalStop.
 [[noreturn]] void fatal_stop(std::string_view place, std::string_view step, const Error& error);
 
+// Prints the report alone, for callers that end the process themselves.
+void print_fatal_report(std::string_view place, std::string_view message);
+
 // The same report for a failure without an Error value.
 [[noreturn]] void fatal_stop(std::string_view place, std::string_view message);
 
 // Names the calling thread for fatal reports (and for the system, within its 15-byte limit).
 void set_thread_name(std::string_view name);
-std::string thread_name();
 
 }  // namespace quillmar::base

@@ -23,15 +23,6 @@ namespace {
 
 constexpr const char* kBridgeScheme = "quillmar-ipc";
 
-gboolean run_task(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
-  return G_SOURCE_REMOVE;
-}
-
-void delete_task(gpointer data) {
-  delete static_cast<std::function<void()>*>(data);
-}
-
 void on_bridge_scheme(WebKitURISchemeRequest* request, gpointer data) {
   auto& loop = *static_cast<EventLoopGtk*>(data);
   auto* window = loop.window_of(webkit_uri_scheme_request_get_web_view(request));
@@ -62,8 +53,7 @@ int EventLoopGtk::run(std::function<void()> on_ready) {
 }
 
 void EventLoopGtk::post(std::function<void()> task) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                  delete_task);
+  tasks_->post(std::move(task));
 }
 
 bool EventLoopGtk::request_exit(int code) {

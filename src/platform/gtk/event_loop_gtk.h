@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/main_thread_queue.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
@@ -36,6 +37,8 @@ class EventLoopGtk final : public EventLoop {
   WebKitWebContext* web_context();
 
   std::thread::id main_thread_;
+  // Never closed: work posted to the loop runs for as long as the loop does.
+  std::shared_ptr<MainThreadQueue> tasks_ = make_main_thread_queue();
   std::atomic<bool> running_{false};
   int exit_code_ = 0;
   WebKitWebContext* web_context_ = nullptr;
