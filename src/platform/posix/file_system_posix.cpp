@@ -18,13 +18,26 @@ namespace {
 FileError error_of(int error) {
   FileErrorCode code = FileErrorCode::other;
   switch (error) {
-    case ENOENT: code = FileErrorCode::not_found; break;
-    case EEXIST: code = FileErrorCode::already_exists; break;
-    case ENOTDIR: code = FileErrorCode::not_a_directory; break;
-    case EISDIR: code = FileErrorCode::is_a_directory; break;
-    case ENOTEMPTY: code = FileErrorCode::not_empty; break;
-    case ELOOP: code = FileErrorCode::symbolic_link; break;
-    default: break;
+    case ENOENT:
+      code = FileErrorCode::not_found;
+      break;
+    case EEXIST:
+      code = FileErrorCode::already_exists;
+      break;
+    case ENOTDIR:
+      code = FileErrorCode::not_a_directory;
+      break;
+    case EISDIR:
+      code = FileErrorCode::is_a_directory;
+      break;
+    case ENOTEMPTY:
+      code = FileErrorCode::not_empty;
+      break;
+    case ELOOP:
+      code = FileErrorCode::symbolic_link;
+      break;
+    default:
+      break;
   }
   return FileError{code, std::generic_category().message(error)};
 }
@@ -100,13 +113,20 @@ int open_flags(const OpenMode& mode) {
 
 FileError file_error(FileErrorCode code) {
   switch (code) {
-    case FileErrorCode::not_found: return error_of(ENOENT);
-    case FileErrorCode::already_exists: return error_of(EEXIST);
-    case FileErrorCode::not_a_directory: return error_of(ENOTDIR);
-    case FileErrorCode::is_a_directory: return error_of(EISDIR);
-    case FileErrorCode::not_empty: return error_of(ENOTEMPTY);
-    case FileErrorCode::symbolic_link: return error_of(ELOOP);
-    case FileErrorCode::other: break;
+    case FileErrorCode::not_found:
+      return error_of(ENOENT);
+    case FileErrorCode::already_exists:
+      return error_of(EEXIST);
+    case FileErrorCode::not_a_directory:
+      return error_of(ENOTDIR);
+    case FileErrorCode::is_a_directory:
+      return error_of(EISDIR);
+    case FileErrorCode::not_empty:
+      return error_of(ENOTEMPTY);
+    case FileErrorCode::symbolic_link:
+      return error_of(ELOOP);
+    case FileErrorCode::other:
+      break;
   }
   return error_of(EIO);
 }
@@ -147,8 +167,9 @@ FileResult<void> File::write_all(std::span<const std::uint8_t> data) {
 }
 
 FileResult<std::uint64_t> File::seek(std::int64_t offset, SeekOrigin origin) {
-  int whence = origin == SeekOrigin::start ? SEEK_SET : origin == SeekOrigin::current ? SEEK_CUR
-                                                                                      : SEEK_END;
+  int whence = origin == SeekOrigin::start     ? SEEK_SET
+               : origin == SeekOrigin::current ? SEEK_CUR
+                                               : SEEK_END;
   off_t position = ::lseek(fd_of(handle_), static_cast<off_t>(offset), whence);
   if (position < 0) return last_error();
   return static_cast<std::uint64_t>(position);
@@ -220,8 +241,8 @@ FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mod
 FileResult<Directory> Directory::open_directory(std::string_view name) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
-  int fd = ::openat(fd_of(handle_), checked->c_str(),
-                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int fd =
+      ::openat(fd_of(handle_), checked->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) return Directory(NativeHandle(fd));
   int error = errno;
   // O_PATH opens a link itself, which then is "not a directory"; say what it is.
@@ -271,9 +292,15 @@ FileResult<std::vector<DirectoryEntry>> Directory::entries() const {
     if (name == "." || name == "..") continue;
     EntryKind kind = EntryKind::other;
     switch (entry->d_type) {
-      case DT_REG: kind = EntryKind::file; break;
-      case DT_DIR: kind = EntryKind::directory; break;
-      case DT_LNK: kind = EntryKind::symbolic_link; break;
+      case DT_REG:
+        kind = EntryKind::file;
+        break;
+      case DT_DIR:
+        kind = EntryKind::directory;
+        break;
+      case DT_LNK:
+        kind = EntryKind::symbolic_link;
+        break;
       case DT_UNKNOWN: {
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -281,7 +308,8 @@ FileResult<std::vector<DirectoryEntry>> Directory::entries() const {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
     found.push_back({std::string(name), kind});
   }

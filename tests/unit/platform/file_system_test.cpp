@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/path_text.h"
@@ -19,7 +20,9 @@ using quillmar::testing::TempDir;
 
 std::string contents(const stdfs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  std::stringstream all;
+  all << file.rdbuf();
+  return all.str();
 }
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
@@ -51,24 +54,13 @@ TEST(FileSystemTest, NamesAreNeverFollowed) {
   stdfs::create_directory(root / "dir");
   std::ofstream(root / "target.txt") << "outside";
   stdfs::create_symlink(root / "target.txt", root / "dir/file-link");
-  stdfs::create_directory_symlink(root, root / "dir/dir-link");
+  stdfs::create_directory_symlink(root.path(), root / "dir/dir-link");
   Directory dir = open_folder(root / "dir");
 
-  struct Case {
-    const char* name;
-    FileResult<void> result;
-  };
   OpenMode write{.read = false, .write = true, .truncate = true};
-  const Case cases[] = {
-      {"open a file link", dir.open_file("file-link", {}).transform([](File&&) {})},
-      {"truncate through a file link", dir.open_file("file-link", write).transform([](File&&) {})},
-      {"open a folder link", dir.open_directory("dir-link").transform([](Directory&&) {})},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_FALSE(c.result);
-    EXPECT_EQ(c.result.error().code, FileErrorCode::symbolic_link);
-  }
+  EXPECT_EQ(dir.open_file("file-link", {}).error().code, FileErrorCode::symbolic_link);
+  EXPECT_EQ(dir.open_file("file-link", write).error().code, FileErrorCode::symbolic_link);
+  EXPECT_EQ(dir.open_directory("dir-link").error().code, FileErrorCode::symbolic_link);
   EXPECT_EQ(contents(root / "target.txt"), "outside");
   EXPECT_EQ(dir.status_of("file-link")->kind, EntryKind::symbolic_link);
   EXPECT_EQ(dir.read_link("file-link").value(), (root / "target.txt").string());
@@ -83,8 +75,8 @@ TEST(FileSystemTest, NamesAreNeverFollowed) {
 TEST(FileSystemTest, FilesAndFolders) {
   TempDir root;
   Directory dir = open_folder(root.path());
-  OpenMode create_new{.read = false, .write = true, .creation = Creation::create_new,
-                      .permissions = 0600};
+  OpenMode create_new{
+      .read = false, .write = true, .creation = Creation::create_new, .permissions = 0600};
   auto file = dir.open_file("a.txt", create_new);
   ASSERT_TRUE(file) << file.error().text;
   ASSERT_TRUE(file->write_all(bytes("hello world")));
