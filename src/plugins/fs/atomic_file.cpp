@@ -1,20 +1,12 @@
 #include "plugins/fs/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <random>
-#include <string>
 
 #include "plugins/fs/command_args.h"
 
 namespace quillmar::plugins::fs {
 namespace {
-
-namespace stdfs = std::filesystem;
 
 std::string random_suffix() {
   std::random_device device;
@@ -25,82 +17,76 @@ std::string random_suffix() {
 
 }  // namespace
 
-Result<void> write_all(int fd, std::span<const std::uint8_t> data, const stdfs::path& shown) {
-  while (!data.empty()) {
-    ssize_t wrote = ::write(fd, data.data(), data.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(io_failure("write file", shown, errno));
-    }
-    data = data.subspan(static_cast<std::size_t>(wrote));
-  }
-  return {};
-}
-
-AtomicFile::AtomicFile(UniqueFd fd, stdfs::path temporary, stdfs::path target, stdfs::path shown)
-    : fd_(std::move(fd)),
+AtomicFile::AtomicFile(const platform::Directory& folder, platform::File file,
+                       std::string temporary, std::string name, std::string shown)
+    : folder_(&folder),
+      file_(std::move(file)),
       temporary_(std::move(temporary)),
-      target_(std::move(target)),
+      name_(std::move(name)),
       shown_(std::move(shown)) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : fd_(std::move(other.fd_)),
+    : folder_(other.folder_),
+      file_(std::move(other.file_)),
       temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)),
+      name_(std::move(other.name_)),
       shown_(std::move(other.shown_)),
       done_(std::exchange(other.done_, true)) {}
 
 AtomicFile::~AtomicFile() {
   if (!done_) {
-    fd_.reset();
-    ::unlink(temporary_.c_str());
+    (void)file_.close();
+    (void)folder_->remove_file(temporary_);
   }
 }
 
-Result<AtomicFile> AtomicFile::begin(const stdfs::path& target, const stdfs::path& shown,
-                                     std::optional<mode_t> mode) {
-  struct stat existing {};
-  bool replaces = ::stat(target.c_str(), &existing) == 0;
-  mode_t create_mode = mode.value_or(0666);
+Result<AtomicFile> AtomicFile::begin(const platform::Directory& folder, std::string name,
+                                     std::string shown, std::optional<std::uint32_t> mode) {
+  auto existing = folder.status_of(name);
+  platform::OpenMode create{.read = false,
+                            .write = true,
+                            .creation = platform::Creation::create_new,
+                            .permissions = mode.value_or(0666)};
   for (int attempt = 0; attempt < 16; ++attempt) {
-    stdfs::path temporary =
-        target.parent_path() / ("." + target.filename().string() + "." + random_suffix() + ".tmp");
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::unexpected(io_failure("open file", shown, errno));
+    std::string temporary = "." + name + "." + random_suffix() + ".tmp";
+    auto file = folder.open_file(temporary, create);
+    if (!file) {
+      if (file.error().code == platform::FileErrorCode::already_exists) continue;
+      return io_failed("open file", shown, file.error());
     }
-    AtomicFile file(UniqueFd(fd), temporary, target, shown);
-    if (replaces && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-      return std::unexpected(io_failure("open file", shown, errno));
+    AtomicFile atomic(folder, std::move(*file), std::move(temporary), std::move(name),
+                      std::move(shown));
+    if (existing && existing->posix) {
+      if (auto kept = atomic.set_mode(existing->posix->mode & 07777); !kept) {
+        return std::unexpected(kept.error());
+      }
     }
-    return file;
+    return atomic;
   }
-  return std::unexpected(io_failure("open file", shown, EEXIST));
+  return io_failed("open file", shown,
+                   platform::file_error(platform::FileErrorCode::already_exists));
 }
 
-Result<void> AtomicFile::set_mode(mode_t mode) {
-  if (::fchmod(fd_.get(), mode) != 0)
-    return std::unexpected(io_failure("open file", shown_, errno));
+Result<void> AtomicFile::set_mode(std::uint32_t mode) {
+  if (auto set = file_.set_permissions(mode); !set)
+    return io_failed("open file", shown_, set.error());
   return {};
 }
 
 Result<void> AtomicFile::write(std::span<const std::uint8_t> data) {
-  return write_all(fd_.get(), data, shown_);
+  if (auto wrote = file_.write_all(data); !wrote) {
+    return io_failed("write file", shown_, wrote.error());
+  }
+  return {};
 }
 
 Result<void> AtomicFile::commit(bool must_be_new) {
-  if (::fsync(fd_.get()) != 0 || fd_.close() != 0) {
-    return std::unexpected(io_failure("write file", shown_, errno));
-  }
-  if (must_be_new) {
-    // link() refuses an existing name, where rename() would replace it.
-    if (::link(temporary_.c_str(), target_.c_str()) != 0) {
-      return std::unexpected(io_failure("open file", shown_, errno));
-    }
-    ::unlink(temporary_.c_str());
-  } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    return std::unexpected(io_failure("write file", shown_, errno));
+  if (auto synced = file_.sync(); !synced) return io_failed("write file", shown_, synced.error());
+  if (auto closed = file_.close(); !closed) return io_failed("write file", shown_, closed.error());
+  auto replace =
+      must_be_new ? platform::Directory::Replace::refused : platform::Directory::Replace::allowed;
+  if (auto moved = folder_->move_entry(temporary_, *folder_, name_, replace); !moved) {
+    return io_failed(must_be_new ? "open file" : "write file", shown_, moved.error());
   }
   done_ = true;
   return {};

@@ -1,6 +1,6 @@
 #include "plugins/fs/command_args.h"
 
-#include <system_error>
+#include <algorithm>
 
 namespace quillmar::plugins::fs {
 namespace {
@@ -22,6 +22,17 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
 }
 
 }  // namespace
+
+const std::string* header_of(const FsRequest& request, std::string_view name) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& [key, value] : request.headers) {
+    if (std::equal(key.begin(), key.end(), name.begin(), name.end(),
+                   [&](char a, char b) { return lower(a) == lower(b); })) {
+      return &value;
+    }
+  }
+  return nullptr;
+}
 
 Result<std::string> text_arg(const nlohmann::json& args, std::string_view key) {
   const auto* value = member(args, key);
@@ -81,8 +92,8 @@ Result<std::optional<std::uint32_t>> mode_option(const nlohmann::json& options) 
   return std::optional<std::uint32_t>(static_cast<std::uint32_t>(*mode));
 }
 
-Result<std::filesystem::path> admitted_path(CommandContext& context, const nlohmann::json& args,
-                                            std::string_view key, FinalLink final_link) {
+Result<PathTarget> admitted_path(CommandContext& context, const nlohmann::json& args,
+                                 std::string_view key, FinalLink final_link) {
   auto text = text_arg(args, key);
   if (!text) return std::unexpected(text.error());
   auto options = options_arg(args);
@@ -95,9 +106,14 @@ Result<std::filesystem::path> admitted_path(CommandContext& context, const nlohm
   return context.gate.admit(*text, base, final_link);
 }
 
-Error io_failure(std::string_view action, const std::filesystem::path& path, int error_number) {
-  return Error("Io", "failed to " + std::string(action) + " at path: " + path.string() +
-                         " with error: " + std::generic_category().message(error_number));
+Error io_failure(std::string_view action, std::string_view path, const platform::FileError& error) {
+  return Error("Io", "failed to " + std::string(action) + " at path: " + std::string(path) +
+                         " with error: " + error.text);
+}
+
+std::unexpected<Error> io_failed(std::string_view action, std::string_view path,
+                                 const platform::FileError& error) {
+  return std::unexpected(io_failure(action, path, error));
 }
 
 }  // namespace quillmar::plugins::fs

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -31,11 +30,16 @@ Result<nlohmann::json> options_arg(const nlohmann::json& args);
 Result<bool> bool_option(const nlohmann::json& options, std::string_view key, bool fallback);
 Result<std::optional<std::uint32_t>> mode_option(const nlohmann::json& options);
 
+// A call option header, its name compared without regard to ASCII case; null when absent.
+const std::string* header_of(const FsRequest& request, std::string_view name);
+
 // Reads the path under `key` (with `options.baseDir`) and passes it through the scope.
-Result<std::filesystem::path> admitted_path(CommandContext& context, const nlohmann::json& args,
-                                            std::string_view key, FinalLink final_link);
+Result<PathTarget> admitted_path(CommandContext& context, const nlohmann::json& args,
+                                 std::string_view key, FinalLink final_link);
 
 // "failed to <action> at path: <path> with error: <system text>".
-Error io_failure(std::string_view action, const std::filesystem::path& path, int error_number);
+Error io_failure(std::string_view action, std::string_view path, const platform::FileError& error);
+std::unexpected<Error> io_failed(std::string_view action, std::string_view path,
+                                 const platform::FileError& error);
 
 }  // namespace quillmar::plugins::fs

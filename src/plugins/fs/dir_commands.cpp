@@ -1,98 +1,110 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
+#include <filesystem>
 #include <vector>
 
 #include "base/utf8.h"
+#include "platform/path_text.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
 namespace {
 
 namespace stdfs = std::filesystem;
+using platform::FileErrorCode;
 
-Result<void> make_folder(const stdfs::path& path, mode_t mode, bool parents) {
-  if (::mkdir(path.c_str(), mode) == 0) return {};
-  int error = errno;
-  if (parents && error == ENOENT && path.has_parent_path() && path.parent_path() != path) {
-    if (auto parent = make_folder(path.parent_path(), mode, true); !parent) return parent;
-    if (::mkdir(path.c_str(), mode) == 0) return {};
-    error = errno;
+// Parents are created through the gate as well, so a missing folder outside the scope is not
+// made on the way.
+Result<void> make_folder(PathGate& gate, const stdfs::path& path, std::uint32_t mode,
+                         bool parents) {
+  auto target = gate.admit_absolute(path, FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto made = target->make_directory(mode);
+  if (!made && parents && made.error().code == FileErrorCode::not_found &&
+      path.has_relative_path() && path.parent_path() != path) {
+    if (auto parent = make_folder(gate, path.parent_path(), mode, true); !parent) return parent;
+    target = gate.admit_absolute(path, FinalLink::follow);
+    if (!target) return std::unexpected(target.error());
+    made = target->make_directory(mode);
   }
-  if (parents && error == EEXIST) {
-    struct stat found {};
-    if (::stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode)) return {};
+  if (!made && parents && made.error().code == FileErrorCode::already_exists) {
+    auto found = target->status();
+    if (found && found->kind == platform::EntryKind::directory) return {};
   }
-  return std::unexpected(io_failure("create directory", path, error));
+  if (!made) return io_failed("create directory", target->shown(), made.error());
+  return {};
+}
+
+// Removes the folder `name` in `parent` and all it holds; links are removed, never followed.
+platform::FileResult<void> remove_tree(const platform::Directory& parent, const std::string& name) {
+  auto folder = parent.open_directory(name);
+  if (!folder) return std::unexpected(folder.error());
+  auto entries = folder->entries();
+  if (!entries) return std::unexpected(entries.error());
+  for (const auto& entry : *entries) {
+    auto removed = entry.kind == platform::EntryKind::directory ? remove_tree(*folder, entry.name)
+                                                                : folder->remove_file(entry.name);
+    if (!removed) return removed;
+  }
+  return parent.remove_directory(name);
 }
 
 }  // namespace
 
 Result<FsAnswer> mkdir(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
   auto options = options_arg(request.args);
   if (!options) return std::unexpected(options.error());
   auto recursive = bool_option(*options, "recursive", false);
   if (!recursive) return std::unexpected(recursive.error());
   auto mode = mode_option(*options);
   if (!mode) return std::unexpected(mode.error());
-  if (auto made = make_folder(*path, mode->value_or(0777), *recursive); !made) {
+  if (auto made = make_folder(context.gate, platform::path_from_utf8(target->shown()),
+                              mode->value_or(0777), *recursive);
+      !made) {
     return std::unexpected(made.error());
   }
   return FsAnswer(nlohmann::json(nullptr));
 }
 
 Result<FsAnswer> read_dir(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  std::error_code error;
-  stdfs::directory_iterator entries(*path, error);
-  if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
-  std::vector<std::pair<std::string, nlohmann::json>> found;
-  for (; entries != stdfs::directory_iterator(); entries.increment(error)) {
-    if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
-    auto status = entries->symlink_status(error);
-    if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
-    std::string name = base::to_valid_utf8(entries->path().filename().native());
-    nlohmann::json entry = {{"name", name},
-                            {"isDirectory", stdfs::is_directory(status)},
-                            {"isFile", stdfs::is_regular_file(status)},
-                            {"isSymlink", stdfs::is_symlink(status)}};
-    found.emplace_back(entries->path().filename().native(), std::move(entry));
-  }
-  if (error) return std::unexpected(io_failure("read directory", *path, error.value()));
-  std::sort(found.begin(), found.end(),
-            [](const auto& left, const auto& right) { return left.first < right.first; });
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto folder = target->open_directory();
+  if (!folder) return io_failed("read directory", target->shown(), folder.error());
+  auto entries = folder->entries();
+  if (!entries) return io_failed("read directory", target->shown(), entries.error());
+  std::sort(entries->begin(), entries->end(),
+            [](const auto& left, const auto& right) { return left.name < right.name; });
   nlohmann::json answer = nlohmann::json::array();
-  for (auto& [name, entry] : found) answer.push_back(std::move(entry));
+  for (const auto& entry : *entries) {
+    using platform::EntryKind;
+    answer.push_back({{"name", base::to_valid_utf8(entry.name)},
+                      {"isDirectory", entry.kind == EntryKind::directory},
+                      {"isFile", entry.kind == EntryKind::file},
+                      {"isSymlink", entry.kind == EntryKind::symbolic_link}});
+  }
   return FsAnswer(std::move(answer));
 }
 
 Result<FsAnswer> remove(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::keep);
-  if (!path) return std::unexpected(path.error());
+  auto target = admitted_path(context, request.args, "path", FinalLink::keep);
+  if (!target) return std::unexpected(target.error());
   auto options = options_arg(request.args);
   if (!options) return std::unexpected(options.error());
   auto recursive = bool_option(*options, "recursive", false);
   if (!recursive) return std::unexpected(recursive.error());
-  struct stat found {};
-  if (::lstat(path->c_str(), &found) != 0) {
-    return std::unexpected(io_failure("remove", *path, errno));
-  }
-  if (!S_ISDIR(found.st_mode)) {
-    if (::unlink(path->c_str()) != 0) return std::unexpected(io_failure("remove", *path, errno));
+  auto found = target->status();
+  if (!found) return io_failed("remove", target->shown(), found.error());
+  platform::FileResult<void> removed;
+  if (found->kind != platform::EntryKind::directory) {
+    removed = target->remove_file();
   } else if (*recursive) {
-    std::error_code error;
-    stdfs::remove_all(*path, error);  // removes links, never what they point to
-    if (error) return std::unexpected(io_failure("remove", *path, error.value()));
-  } else if (::rmdir(path->c_str()) != 0) {
-    return std::unexpected(io_failure("remove", *path, errno));
+    removed = remove_tree(*target->folder(), target->name());
+  } else {
+    removed = target->remove_directory();
   }
+  if (!removed) return io_failed("remove", target->shown(), removed.error());
   return FsAnswer(nlohmann::json(nullptr));
 }
 
@@ -101,10 +113,16 @@ Result<FsAnswer> rename(CommandContext& context, const FsRequest& request) {
   if (!from) return std::unexpected(from.error());
   auto to = admitted_path(context, request.args, "newPath", FinalLink::keep);
   if (!to) return std::unexpected(to.error());
-  if (std::rename(from->c_str(), to->c_str()) != 0) {
-    int error = errno;
-    return fail("Io", "failed to rename path: " + from->string() + " to path: " + to->string() +
-                          " with error: " + std::generic_category().message(error));
+  auto failed = [&](const platform::FileError& error) {
+    return fail("Io", "failed to rename path: " + from->shown() + " to path: " + to->shown() +
+                          " with error: " + error.text);
+  };
+  if (!from->folder()) return failed(from->folder().error());
+  if (!to->folder()) return failed(to->folder().error());
+  if (auto moved = from->folder()->move_entry(from->name(), *to->folder(), to->name(),
+                                              platform::Directory::Replace::allowed);
+      !moved) {
+    return failed(moved.error());
   }
   return FsAnswer(nlohmann::json(nullptr));
 }

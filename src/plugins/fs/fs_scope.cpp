@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/path_text.h"
+
 namespace quillmar::plugins::fs {
 namespace {
 
@@ -45,19 +47,19 @@ Result<void> add_entry(const nlohmann::json& entry, const platform::KnownFolders
   if (!resolved) return {};
   std::string_view rest = end == std::string_view::npos ? std::string_view{} : pattern.substr(end);
   stdfs::path configured = resolved->lexically_normal();
-  out.push_back(PathPattern::compile(configured.string(), rest, options));
+  out.push_back(PathPattern::compile(platform::utf8_from_path(configured), rest, options));
   std::error_code error;
   stdfs::path real = stdfs::weakly_canonical(configured, error);
   if (!error && real != configured)
-    out.push_back(PathPattern::compile(real.string(), rest, options));
+    out.push_back(PathPattern::compile(platform::utf8_from_path(real), rest, options));
   return {};
 }
 
-bool any_matches(const std::vector<PathPattern>& patterns, const stdfs::path& path) {
-  auto components = path_components(path.native());
-  bool absolute = path.is_absolute();
+bool any_matches(const std::vector<PathPattern>& patterns, std::string_view path,
+                 const platform::PathRules& rules) {
+  SplitPath split = split_path(path, rules);
   for (const auto& pattern : patterns) {
-    if (pattern.matches(absolute, components)) return true;
+    if (pattern.matches(split)) return true;
   }
   return false;
 }
@@ -77,6 +79,7 @@ ScopeEntries scope_entries_of(const std::vector<context::ScopeValue>& allow,
 Result<FsScope> FsScope::compile(const ScopeEntries& entries, const platform::KnownFolders& folders,
                                  PatternOptions options) {
   FsScope scope;
+  scope.rules_ = options.rules;
   std::set<std::string> seen_allow;
   std::set<std::string> seen_deny;
   for (const auto& entry : entries.allow) {
@@ -92,12 +95,12 @@ Result<FsScope> FsScope::compile(const ScopeEntries& entries, const platform::Kn
   return scope;
 }
 
-bool FsScope::is_denied(const stdfs::path& path) const {
-  return any_matches(deny_, path);
+bool FsScope::is_denied(std::string_view path) const {
+  return any_matches(deny_, path, rules_);
 }
 
-bool FsScope::is_admitted(const stdfs::path& path) const {
-  return any_matches(allow_, path);
+bool FsScope::is_admitted(std::string_view path) const {
+  return any_matches(allow_, path, rules_);
 }
 
 }  // namespace quillmar::plugins::fs

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -29,10 +29,12 @@ class FsScope {
   static Result<FsScope> compile(const ScopeEntries& entries, const platform::KnownFolders& folders,
                                  PatternOptions options);
 
-  bool is_denied(const std::filesystem::path& path) const;
-  bool is_admitted(const std::filesystem::path& path) const;
+  // `path` is absolute, UTF-8.
+  bool is_denied(std::string_view path) const;
+  bool is_admitted(std::string_view path) const;
 
  private:
+  platform::PathRules rules_;
   std::vector<PathPattern> allow_;
   std::vector<PathPattern> deny_;
 };

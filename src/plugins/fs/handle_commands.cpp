@@ -1,11 +1,7 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
 #include <memory>
 
-#include "plugins/fs/atomic_file.h"
 #include "plugins/fs/file_info.h"
 #include "plugins/fs/file_resources.h"
 #include "plugins/fs/fs_commands.h"
@@ -13,12 +9,10 @@
 namespace quillmar::plugins::fs {
 namespace {
 
-namespace stdfs = std::filesystem;
-
 // One read answers at most this much; the page asks again for the rest, as after any short read.
 constexpr std::uint64_t kMaxRead = 16 * 1024 * 1024;
 
-Result<int> open_flags(const nlohmann::json& options) {
+Result<platform::OpenMode> open_mode(const nlohmann::json& options) {
   bool any_access = false;
   for (const char* key : {"read", "write", "append"}) any_access |= options.contains(key);
   auto read = bool_option(options, "read", !any_access);
@@ -38,29 +32,41 @@ Result<int> open_flags(const nlohmann::json& options) {
   if ((*create || *create_new) && !writes) {
     return fail("Args", "invalid open options: create and createNew need write or append");
   }
-  int flags = O_CLOEXEC | (*read && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
-  if (*append) flags |= O_APPEND;
-  if (*truncate) flags |= O_TRUNC;
+  platform::OpenMode mode{.read = *read, .write = *write, .append = *append, .truncate = *truncate};
   if (*create_new) {
-    flags |= O_CREAT | O_EXCL;
+    mode.creation = platform::Creation::create_new;
   } else if (*create) {
-    flags |= O_CREAT;
+    mode.creation = platform::Creation::create;
   }
-  return flags;
+  return mode;
 }
 
-Result<FsAnswer> open_with(CommandContext& context, const FsRequest& request, int flags,
-                           std::optional<std::uint32_t> mode) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  int fd = ::open(path->c_str(), flags, mode.value_or(0666));
-  if (fd < 0) return std::unexpected(io_failure("open file", *path, errno));
-  ResourceId rid = context.resources.add(std::make_shared<OpenFile>(UniqueFd(fd), *path));
+Result<FsAnswer> open_with(CommandContext& context, const FsRequest& request,
+                           const platform::OpenMode& mode) {
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto file = target->open_file(mode);
+  if (!file) return io_failed("open file", target->shown(), file.error());
+  ResourceId rid =
+      context.resources.add(std::make_shared<OpenFile>(std::move(*file), target->shown()));
   return FsAnswer(nlohmann::json(rid));
 }
 
+// The resource id from the argument object, or from the `rid` header of a raw-body call.
+Result<ResourceId> handle_rid(const FsRequest& request) {
+  if (request.args.is_object() && request.args.contains("rid")) return rid_arg(request.args);
+  const std::string* header = header_of(request, "rid");
+  if (header == nullptr) return rid_arg(request.args);
+  ResourceId rid = 0;
+  auto [end, error] = std::from_chars(header->data(), header->data() + header->size(), rid);
+  if (error != std::errc() || end != header->data() + header->size() || header->empty()) {
+    return fail("Args", "invalid header `rid`: expected a resource id");
+  }
+  return rid;
+}
+
 Result<std::shared_ptr<OpenFile>> file_of(CommandContext& context, const FsRequest& request) {
-  auto rid = rid_arg(request.args);
+  auto rid = handle_rid(request);
   if (!rid) return std::unexpected(rid.error());
   return context.resources.get<OpenFile>(*rid);
 }
@@ -70,7 +76,9 @@ Result<Bytes> data_arg(const FsRequest& request) {
   const nlohmann::json* found = nullptr;
   if (request.args.is_object() && request.args.contains("data")) found = &request.args.at("data");
   if (found == nullptr || found->is_null()) {
-    if (!request.body.empty()) return Bytes(request.body.begin(), request.body.end());
+    if (!request.body.empty() || header_of(request, "rid") != nullptr) {
+      return Bytes(request.body.begin(), request.body.end());
+    }
     return fail("Args", "missing argument `data`");
   }
   if (found->is_binary()) return Bytes(found->get_binary().begin(), found->get_binary().end());
@@ -92,15 +100,18 @@ Result<Bytes> data_arg(const FsRequest& request) {
 Result<FsAnswer> open(CommandContext& context, const FsRequest& request) {
   auto options = options_arg(request.args);
   if (!options) return std::unexpected(options.error());
-  auto flags = open_flags(*options);
-  if (!flags) return std::unexpected(flags.error());
-  auto mode = mode_option(*options);
+  auto mode = open_mode(*options);
   if (!mode) return std::unexpected(mode.error());
-  return open_with(context, request, *flags, *mode);
+  auto permissions = mode_option(*options);
+  if (!permissions) return std::unexpected(permissions.error());
+  mode->permissions = permissions->value_or(0666);
+  return open_with(context, request, *mode);
 }
 
 Result<FsAnswer> create(CommandContext& context, const FsRequest& request) {
-  return open_with(context, request, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, std::nullopt);
+  return open_with(
+      context, request,
+      {.read = false, .write = true, .truncate = true, .creation = platform::Creation::create});
 }
 
 // The bytes read, then their count as 8 bytes, most significant first.
@@ -111,16 +122,12 @@ Result<FsAnswer> read(CommandContext& context, const FsRequest& request) {
   if (!length) return std::unexpected(length.error());
   auto lock = (*file)->lock();
   Bytes answer(static_cast<std::size_t>(std::min(*length, kMaxRead)) + 8);
-  ssize_t got;
-  do {
-    got = ::read((*file)->fd(), answer.data(), answer.size() - 8);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return std::unexpected(io_failure("read file", (*file)->path(), errno));
-  answer.resize(static_cast<std::size_t>(got) + 8);
-  auto count = static_cast<std::uint64_t>(got);
-  for (int i = 0; i < 8; ++i) {
-    answer[static_cast<std::size_t>(got) + static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(count >> (56 - 8 * i));
+  auto got = (*file)->file().read({answer.data(), answer.size() - 8});
+  if (!got) return io_failed("read file", (*file)->path(), got.error());
+  answer.resize(*got + 8);
+  auto count = static_cast<std::uint64_t>(*got);
+  for (std::size_t i = 0; i < 8; ++i) {
+    answer[*got + i] = static_cast<std::uint8_t>(count >> (56 - 8 * i));
   }
   return FsAnswer(std::move(answer));
 }
@@ -131,8 +138,8 @@ Result<FsAnswer> write(CommandContext& context, const FsRequest& request) {
   auto data = data_arg(request);
   if (!data) return std::unexpected(data.error());
   auto lock = (*file)->lock();
-  if (auto wrote = write_all((*file)->fd(), *data, (*file)->path()); !wrote) {
-    return std::unexpected(wrote.error());
+  if (auto wrote = (*file)->file().write_all(*data); !wrote) {
+    return io_failed("write file", (*file)->path(), wrote.error());
   }
   return FsAnswer(nlohmann::json(data->size()));
 }
@@ -148,19 +155,21 @@ Result<FsAnswer> seek(CommandContext& context, const FsRequest& request) {
     return fail("Args", "invalid argument `whence`: expected 0 (Start), 1 (Current) or 2 (End)");
   }
   if (*whence == 0 && *offset < 0) return fail("Args", "invalid argument `offset`: negative");
-  constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  constexpr platform::SeekOrigin kOrigins[] = {
+      platform::SeekOrigin::start, platform::SeekOrigin::current, platform::SeekOrigin::end};
   auto lock = (*file)->lock();
-  off_t position = ::lseek((*file)->fd(), static_cast<off_t>(*offset), kWhence[*whence]);
-  if (position < 0) return std::unexpected(io_failure("seek file", (*file)->path(), errno));
-  return FsAnswer(nlohmann::json(static_cast<std::uint64_t>(position)));
+  auto position = (*file)->file().seek(*offset, kOrigins[*whence]);
+  if (!position) return io_failed("seek file", (*file)->path(), position.error());
+  return FsAnswer(nlohmann::json(*position));
 }
 
 Result<FsAnswer> fstat(CommandContext& context, const FsRequest& request) {
   auto file = file_of(context, request);
   if (!file) return std::unexpected(file.error());
-  auto found = file_info_of((*file)->fd(), (*file)->path());
-  if (!found) return std::unexpected(found.error());
-  return FsAnswer(std::move(*found));
+  auto lock = (*file)->lock();
+  auto found = (*file)->file().status();
+  if (!found) return io_failed("get metadata", (*file)->path(), found.error());
+  return FsAnswer(file_info_json(*found));
 }
 
 Result<FsAnswer> ftruncate(CommandContext& context, const FsRequest& request) {
@@ -172,8 +181,8 @@ Result<FsAnswer> ftruncate(CommandContext& context, const FsRequest& request) {
     return fail("Args", "invalid argument `len`: too large");
   }
   auto lock = (*file)->lock();
-  if (::ftruncate((*file)->fd(), static_cast<off_t>(*length)) != 0) {
-    return std::unexpected(io_failure("truncate file", (*file)->path(), errno));
+  if (auto cut = (*file)->file().truncate(*length); !cut) {
+    return io_failed("truncate file", (*file)->path(), cut.error());
   }
   return FsAnswer(nlohmann::json(nullptr));
 }

@@ -1,7 +1,4 @@
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <system_error>
+#include <cstdint>
 
 #include "plugins/fs/file_info.h"
 #include "plugins/fs/fs_commands.h"
@@ -9,43 +6,51 @@
 namespace quillmar::plugins::fs {
 namespace {
 
-namespace stdfs = std::filesystem;
+using platform::EntryKind;
+using platform::FileErrorCode;
 
 Result<FsAnswer> info(CommandContext& context, const FsRequest& request, FinalLink final_link) {
-  auto path = admitted_path(context, request.args, "path", final_link);
-  if (!path) return std::unexpected(path.error());
-  auto found = file_info_at(*path, final_link);
-  if (!found) return std::unexpected(found.error());
-  return FsAnswer(std::move(*found));
+  auto target = admitted_path(context, request.args, "path", final_link);
+  if (!target) return std::unexpected(target.error());
+  auto found = target->status();
+  if (!found) return io_failed("get metadata", target->shown(), found.error());
+  return FsAnswer(file_info_json(*found));
 }
 
 // The bytes of every file below `folder`; links are counted as links, never followed.
-Result<std::uint64_t> folder_size(const stdfs::path& folder) {
-  std::error_code error;
+platform::FileResult<std::uint64_t> folder_size(const platform::Directory& folder) {
+  auto entries = folder.entries();
+  if (!entries) return std::unexpected(entries.error());
   std::uint64_t total = 0;
-  stdfs::recursive_directory_iterator entries(folder, error);
-  for (; !error && entries != stdfs::recursive_directory_iterator(); entries.increment(error)) {
-    auto status = entries->symlink_status(error);
-    if (error) break;
-    if (stdfs::is_regular_file(status)) {
-      auto bytes = entries->file_size(error);
-      if (error) break;
-      total += bytes;
+  for (const auto& entry : *entries) {
+    if (entry.kind == EntryKind::directory) {
+      auto inner = folder.open_directory(entry.name);
+      if (!inner) return std::unexpected(inner.error());
+      auto bytes = folder_size(*inner);
+      if (!bytes) return bytes;
+      total += *bytes;
+    } else if (entry.kind == EntryKind::file) {
+      auto status = folder.status_of(entry.name);
+      if (!status) return std::unexpected(status.error());
+      total += status->size;
     }
   }
-  if (error) return std::unexpected(io_failure("read directory", folder, error.value()));
   return total;
 }
 
 }  // namespace
 
 Result<FsAnswer> exists(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  struct stat found {};
-  if (::stat(path->c_str(), &found) == 0) return FsAnswer(nlohmann::json(true));
-  if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return FsAnswer(nlohmann::json(false));
-  return std::unexpected(io_failure("get metadata", *path, errno));
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto found = target->status();
+  if (found) return FsAnswer(nlohmann::json(true));
+  auto code = found.error().code;
+  if (code == FileErrorCode::not_found || code == FileErrorCode::not_a_directory ||
+      code == FileErrorCode::symbolic_link) {
+    return FsAnswer(nlohmann::json(false));
+  }
+  return io_failed("get metadata", target->shown(), found.error());
 }
 
 Result<FsAnswer> stat(CommandContext& context, const FsRequest& request) {
@@ -57,15 +62,15 @@ Result<FsAnswer> lstat(CommandContext& context, const FsRequest& request) {
 }
 
 Result<FsAnswer> size(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  struct stat found {};
-  if (::stat(path->c_str(), &found) != 0) {
-    return std::unexpected(io_failure("get metadata", *path, errno));
-  }
-  if (!S_ISDIR(found.st_mode)) return FsAnswer(nlohmann::json(found.st_size));
-  auto total = folder_size(*path);
-  if (!total) return std::unexpected(total.error());
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto found = target->status();
+  if (!found) return io_failed("get metadata", target->shown(), found.error());
+  if (found->kind != EntryKind::directory) return FsAnswer(nlohmann::json(found->size));
+  auto folder = target->open_directory();
+  if (!folder) return io_failed("read directory", target->shown(), folder.error());
+  auto total = folder_size(*folder);
+  if (!total) return io_failed("read directory", target->shown(), total.error());
   return FsAnswer(nlohmann::json(*total));
 }
 

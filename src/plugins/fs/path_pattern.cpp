@@ -3,23 +3,24 @@
 namespace quillmar::plugins::fs {
 namespace {
 
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
+bool is_separator(char c, const platform::PathRules& rules) {
+  return c == '/' || (c == '\\' && rules.backslash_separates);
 }
 
-char ascii_lower(char c) {
+char folded(char c, const platform::PathRules& rules) {
+  if (!rules.ascii_case_insensitive) return c;
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::vector<std::string> split(std::string_view path) {
+std::vector<std::string> split(std::string_view path, const platform::PathRules& rules) {
   std::vector<std::string> parts;
   std::string current;
   for (char c : path) {
-    if (is_separator(c)) {
+    if (is_separator(c, rules)) {
       if (!current.empty() && current != ".") parts.push_back(current);
       current.clear();
     } else {
-      current += ascii_lower(c);
+      current += folded(c, rules);
     }
   }
   if (!current.empty() && current != ".") parts.push_back(current);
@@ -49,12 +50,12 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-std::vector<std::string> path_components(std::string_view path) {
-  return split(path);
+SplitPath split_path(std::string_view path, const platform::PathRules& rules) {
+  return {!path.empty() && is_separator(path.front(), rules), split(path, rules)};
 }
 
 void PathPattern::append_literal(std::string_view text) {
-  for (auto& part : split(text)) {
+  for (auto& part : split(text, options_.rules)) {
     if (part == ".." && !components_.empty() && components_.back().kind == Kind::literal) {
       components_.pop_back();
     } else {
@@ -64,7 +65,7 @@ void PathPattern::append_literal(std::string_view text) {
 }
 
 void PathPattern::append_pattern(std::string_view text) {
-  for (auto& part : split(text)) {
+  for (auto& part : split(text, options_.rules)) {
     if (part == "**") {
       components_.push_back({Kind::any_depth, {}});
     } else if (part.find('*') != std::string::npos) {
@@ -80,7 +81,7 @@ PathPattern PathPattern::compile(std::string_view folder, std::string_view rest,
   PathPattern pattern;
   pattern.options_ = options;
   std::string_view first = folder.empty() ? rest : folder;
-  pattern.absolute_ = !first.empty() && is_separator(first.front());
+  pattern.absolute_ = !first.empty() && is_separator(first.front(), options.rules);
   pattern.append_literal(folder);
   pattern.append_pattern(rest);
   return pattern;
@@ -89,7 +90,7 @@ PathPattern PathPattern::compile(std::string_view folder, std::string_view rest,
 PathPattern PathPattern::literal(std::string_view path, bool recursive, PatternOptions options) {
   PathPattern pattern;
   pattern.options_ = options;
-  pattern.absolute_ = !path.empty() && is_separator(path.front());
+  pattern.absolute_ = !path.empty() && is_separator(path.front(), options.rules);
   pattern.append_literal(path);
   if (recursive) pattern.components_.push_back({Kind::any_depth, {}});
   return pattern;
@@ -127,11 +128,11 @@ bool PathPattern::match_from(std::size_t pattern_at, const std::vector<std::stri
 }
 
 bool PathPattern::matches(std::string_view path) const {
-  return matches(!path.empty() && is_separator(path.front()), split(path));
+  return matches(split_path(path, options_.rules));
 }
 
-bool PathPattern::matches(bool absolute, const std::vector<std::string>& components) const {
-  return absolute == absolute_ && match_from(0, components, 0);
+bool PathPattern::matches(const SplitPath& path) const {
+  return path.absolute == absolute_ && match_from(0, path.components, 0);
 }
 
 }  // namespace quillmar::plugins::fs

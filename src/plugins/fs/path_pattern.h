@@ -4,16 +4,31 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace quillmar::plugins::fs {
 
 struct PatternOptions {
   // When set, "*" and "**" pass over no name that begins with "."; a pattern must spell the dot.
   bool require_literal_leading_dot = false;
+  // How names compare: the file system's own rules, so the scope admits exactly the folders it
+  // names (on Linux "/home/USER" and "user\x" are other entries than "/home/user").
+  platform::PathRules rules = platform::native_path_rules();
 };
 
-// A compiled path pattern of the file scope. Both "/" and "\" separate components; ASCII letters
-// match without regard to case; "*" stands for any run of characters within one component and
-// "**", as a whole component, for any number of components. Every other character is literal.
+// A path split at the separators of its rules, without empty and "." components, each
+// ASCII-lowercased where names compare without case.
+struct SplitPath {
+  bool absolute = false;  // it began with a separator
+  std::vector<std::string> components;
+};
+
+SplitPath split_path(std::string_view path, const platform::PathRules& rules);
+
+// A compiled path pattern of the file scope. "/" separates components, and "\" too where the
+// rules say so; ASCII letters match without regard to case where the rules say so; "*" stands for
+// any run of characters within one component and "**", as a whole component, for any number of
+// components. Every other character is literal.
 class PathPattern {
  public:
   // `folder` is taken literally (a resolved base folder may hold "*"); `rest` is pattern text.
@@ -23,15 +38,14 @@ class PathPattern {
   static PathPattern literal(std::string_view path, bool recursive, PatternOptions options);
 
   bool matches(std::string_view path) const;
-  // The same test on a path already split by path_components(); `absolute` says whether it began
-  // with a separator.
-  bool matches(bool absolute, const std::vector<std::string>& components) const;
+  // The same test on a path already split with this pattern's rules.
+  bool matches(const SplitPath& path) const;
 
  private:
   enum class Kind { literal, wildcard, any_depth };
   struct Component {
     Kind kind;
-    std::string text;  // ASCII-lowercased
+    std::string text;  // ASCII-lowercased where names compare without case
   };
 
   void append_literal(std::string_view text);
@@ -44,8 +58,5 @@ class PathPattern {
   std::vector<Component> components_;
   PatternOptions options_;
 };
-
-// Splits at "/" and "\", dropping empty and "." components, ASCII-lowercasing each.
-std::vector<std::string> path_components(std::string_view path);
 
 }  // namespace quillmar::plugins::fs

@@ -16,11 +16,6 @@ enum class FinalLink { follow, keep };
 // disk.
 std::filesystem::path lexically_absolute(const std::filesystem::path& path);
 
-// `absolute` (lexically normalised) with every symbolic link of its existing part resolved, the
-// part that does not exist appended as written. Fails on a link loop.
-Result<std::filesystem::path> real_path(const std::filesystem::path& absolute,
-                                        FinalLink final_link);
-
 // Decodes %XX escapes ("a%20b" gives "a b"); a broken escape is an error.
 Result<std::string> percent_decode(std::string_view text);
 

@@ -1,48 +1,60 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
+#include <string>
 
 #include "plugins/fs/file_resources.h"
 #include "plugins/fs/fs_commands.h"
+#include "plugins/fs/read_limit.h"
 
 namespace quillmar::plugins::fs {
 namespace {
 
-namespace stdfs = std::filesystem;
+const platform::OpenMode kRead{};
 
-Result<UniqueFd> open_for_reading(const stdfs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(io_failure("open file", path, errno));
-  return UniqueFd(fd);
+Error too_large(const std::string& path) {
+  return io_failure("read file", path,
+                    {platform::FileErrorCode::other,
+                     "the file is larger than " + std::to_string(kMaxReadBytes) + " bytes"});
 }
 
-Result<Bytes> read_whole(const stdfs::path& path) {
-  auto fd = open_for_reading(path);
-  if (!fd) return std::unexpected(fd.error());
-  struct stat info {};
+// The size is checked before anything is allocated, and the read stops at the limit as well, for
+// a file that grows meanwhile or reports no size.
+Result<Bytes> read_whole(platform::File& file, const std::string& path) {
+  auto status = file.status();
+  if (!status) return io_failed("read file", path, status.error());
+  if (status->kind == platform::EntryKind::file && status->size > kMaxReadBytes) {
+    return std::unexpected(too_large(path));
+  }
   Bytes contents;
-  if (::fstat(fd->get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    contents.reserve(static_cast<std::size_t>(info.st_size));
+  if (status->kind == platform::EntryKind::file) {
+    contents.reserve(static_cast<std::size_t>(status->size));
   }
   std::uint8_t chunk[64 * 1024];
   for (;;) {
-    ssize_t got = ::read(fd->get(), chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(io_failure("read file", path, errno));
-    }
-    if (got == 0) return contents;
-    contents.insert(contents.end(), chunk, chunk + got);
+    auto got = file.read(chunk);
+    if (!got) return io_failed("read file", path, got.error());
+    if (*got == 0) return contents;
+    if (contents.size() + *got > kMaxReadBytes) return std::unexpected(too_large(path));
+    contents.insert(contents.end(), chunk, chunk + *got);
   }
 }
 
+struct OpenedFile {
+  platform::File file;
+  std::string shown;
+};
+
+Result<OpenedFile> open_for_reading(CommandContext& context, const FsRequest& request) {
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
+  auto file = target->open_file(kRead);
+  if (!file) return io_failed("open file", target->shown(), file.error());
+  return OpenedFile{std::move(*file), target->shown()};
+}
+
 Result<FsAnswer> read_path(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  auto contents = read_whole(*path);
+  auto opened = open_for_reading(context, request);
+  if (!opened) return std::unexpected(opened.error());
+  auto contents = read_whole(opened->file, opened->shown);
   if (!contents) return std::unexpected(contents.error());
   return FsAnswer(std::move(*contents));
 }
@@ -59,11 +71,10 @@ Result<FsAnswer> read_text_file(CommandContext& context, const FsRequest& reques
 }
 
 Result<FsAnswer> read_text_file_lines(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
-  auto fd = open_for_reading(*path);
-  if (!fd) return std::unexpected(fd.error());
-  ResourceId rid = context.resources.add(std::make_shared<LineReader>(std::move(*fd), *path));
+  auto opened = open_for_reading(context, request);
+  if (!opened) return std::unexpected(opened.error());
+  ResourceId rid = context.resources.add(
+      std::make_shared<LineReader>(std::move(opened->file), std::move(opened->shown)));
   return FsAnswer(nlohmann::json(rid));
 }
 

@@ -1,10 +1,3 @@
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "base/utf8.h"
 #include "plugins/fs/atomic_file.h"
 #include "plugins/fs/fs_commands.h"
@@ -12,26 +5,15 @@
 namespace quillmar::plugins::fs {
 namespace {
 
-namespace stdfs = std::filesystem;
-
-const std::string* header(const FsRequest& request, std::string_view name) {
-  for (const auto& [key, value] : request.headers) {
-    if (key.size() == name.size() && ::strncasecmp(key.data(), name.data(), name.size()) == 0) {
-      return &value;
-    }
-  }
-  return nullptr;
-}
-
 // The argument object of a raw-body call, rebuilt from its `path` and `options` headers.
 Result<nlohmann::json> raw_call_args(const FsRequest& request) {
-  const std::string* path = header(request, "path");
+  const std::string* path = header_of(request, "path");
   if (path == nullptr) return fail("Args", "missing header `path`");
   auto decoded = percent_decode(*path);
   if (!decoded) return std::unexpected(decoded.error());
   if (!base::is_valid_utf8(*decoded)) return fail("Args", "header `path` is not UTF-8 text");
   nlohmann::json args = {{"path", *decoded}};
-  if (const std::string* options = header(request, "options")) {
+  if (const std::string* options = header_of(request, "options")) {
     auto parsed = nlohmann::json::parse(*options, nullptr, false);
     if (parsed.is_discarded()) return fail("Args", "header `options` is not JSON");
     args["options"] = std::move(parsed);
@@ -61,34 +43,52 @@ Result<WriteOptions> write_options(const nlohmann::json& args) {
   return WriteOptions{*append, *create, *create_new, *mode};
 }
 
-Result<void> append_to(const stdfs::path& path, const WriteOptions& options,
+platform::OpenMode append_mode(const WriteOptions& options) {
+  platform::OpenMode mode{.read = false, .write = true, .append = true};
+  if (options.create_new) {
+    mode.creation = platform::Creation::create_new;
+  } else if (options.create) {
+    mode.creation = platform::Creation::create;
+  }
+  mode.permissions = options.mode.value_or(0666);
+  return mode;
+}
+
+Result<void> append_to(const PathTarget& target, const WriteOptions& options,
                        std::span<const std::uint8_t> data) {
-  int flags = O_WRONLY | O_APPEND | O_CLOEXEC;
-  if (options.create || options.create_new) flags |= O_CREAT;
-  if (options.create_new) flags |= O_EXCL;
-  int fd = ::open(path.c_str(), flags, options.mode.value_or(0666));
-  if (fd < 0) return std::unexpected(io_failure("open file", path, errno));
-  UniqueFd file(fd);
-  if (auto wrote = write_all(fd, data, path); !wrote) return wrote;
-  if (file.close() != 0) return std::unexpected(io_failure("write file", path, errno));
+  auto file = target.open_file(append_mode(options));
+  if (!file) return io_failed("open file", target.shown(), file.error());
+  if (auto wrote = file->write_all(data); !wrote) {
+    return io_failed("write file", target.shown(), wrote.error());
+  }
+  if (auto closed = file->close(); !closed) {
+    return io_failed("write file", target.shown(), closed.error());
+  }
   return {};
 }
 
-Result<void> replace(const stdfs::path& path, const WriteOptions& options,
+// Through a link the link's target gets the new contents (the gate followed it); the link stays.
+Result<void> replace(const PathTarget& target, const WriteOptions& options,
                      std::span<const std::uint8_t> data) {
-  // Through a link the link's target gets the new contents; the link stays.
-  auto target = real_path(path, FinalLink::follow);
-  if (!target) return std::unexpected(target.error());
-  struct stat existing {};
-  bool exists = ::stat(target->c_str(), &existing) == 0;
-  if (options.create_new && exists) return std::unexpected(io_failure("open file", path, EEXIST));
+  using platform::FileErrorCode;
+  if (!target.folder()) return io_failed("open file", target.shown(), target.folder().error());
+  auto existing = target.status();
+  bool exists = existing.has_value();
+  if (!exists && existing.error().code != FileErrorCode::not_found) {
+    return io_failed("open file", target.shown(), existing.error());
+  }
+  if (options.create_new && exists) {
+    return io_failed("open file", target.shown(),
+                     platform::file_error(FileErrorCode::already_exists));
+  }
   if (!options.create && !options.create_new && !exists) {
-    return std::unexpected(io_failure("open file", path, ENOENT));
+    return io_failed("open file", target.shown(), existing.error());
   }
-  if (exists && S_ISDIR(existing.st_mode)) {
-    return std::unexpected(io_failure("open file", path, EISDIR));
+  if (exists && existing->kind == platform::EntryKind::directory) {
+    return io_failed("open file", target.shown(),
+                     platform::file_error(FileErrorCode::is_a_directory));
   }
-  auto file = AtomicFile::begin(*target, path, options.mode);
+  auto file = AtomicFile::begin(*target.folder(), target.name(), target.shown(), options.mode);
   if (!file) return std::unexpected(file.error());
   if (auto wrote = file->write(data); !wrote) return wrote;
   return file->commit(options.create_new);
@@ -97,12 +97,12 @@ Result<void> replace(const stdfs::path& path, const WriteOptions& options,
 Result<FsAnswer> write_raw(CommandContext& context, const FsRequest& request) {
   auto args = raw_call_args(request);
   if (!args) return std::unexpected(args.error());
-  auto path = admitted_path(context, *args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
+  auto target = admitted_path(context, *args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
   auto options = write_options(*args);
   if (!options) return std::unexpected(options.error());
-  auto written = options->append ? append_to(*path, *options, request.body)
-                                 : replace(*path, *options, request.body);
+  auto written = options->append ? append_to(*target, *options, request.body)
+                                 : replace(*target, *options, request.body);
   if (!written) return std::unexpected(written.error());
   return FsAnswer(nlohmann::json(nullptr));
 }
@@ -122,49 +122,46 @@ Result<FsAnswer> copy_file(CommandContext& context, const FsRequest& request) {
   if (!from) return std::unexpected(from.error());
   auto to = admitted_path(context, request.args, "toPath", FinalLink::follow);
   if (!to) return std::unexpected(to.error());
-  int source_fd = ::open(from->c_str(), O_RDONLY | O_CLOEXEC);
-  if (source_fd < 0) return std::unexpected(io_failure("open file", *from, errno));
-  UniqueFd source(source_fd);
-  struct stat info {};
-  if (::fstat(source_fd, &info) != 0) return std::unexpected(io_failure("open file", *from, errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(io_failure("copy file", *from, EISDIR));
-  auto target = real_path(*to, FinalLink::follow);
-  if (!target) return std::unexpected(target.error());
+  auto source = from->open_file({});
+  if (!source) return io_failed("open file", from->shown(), source.error());
+  auto info = source->status();
+  if (!info) return io_failed("open file", from->shown(), info.error());
+  if (info->kind != platform::EntryKind::file) {
+    return io_failed("copy file", from->shown(),
+                     platform::file_error(platform::FileErrorCode::is_a_directory));
+  }
+  if (!to->folder()) return io_failed("open file", to->shown(), to->folder().error());
   // The copy takes the source's permissions, so a private file does not become readable.
-  auto copy = AtomicFile::begin(*target, *to, info.st_mode & 07777);
+  std::optional<std::uint32_t> mode;
+  if (info->posix) mode = info->posix->mode & 07777;
+  auto copy = AtomicFile::begin(*to->folder(), to->name(), to->shown(), mode);
   if (!copy) return std::unexpected(copy.error());
-  if (auto moded = copy->set_mode(info.st_mode & 07777); !moded) {
-    return std::unexpected(moded.error());
+  if (mode) {
+    if (auto moded = copy->set_mode(*mode); !moded) return std::unexpected(moded.error());
   }
   std::uint8_t chunk[64 * 1024];
   for (;;) {
-    ssize_t got = ::read(source_fd, chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(io_failure("read file", *from, errno));
-    }
-    if (got == 0) break;
-    if (auto wrote = copy->write({chunk, static_cast<std::size_t>(got)}); !wrote) {
-      return std::unexpected(wrote.error());
-    }
+    auto got = source->read(chunk);
+    if (!got) return io_failed("read file", from->shown(), got.error());
+    if (*got == 0) break;
+    if (auto wrote = copy->write({chunk, *got}); !wrote) return std::unexpected(wrote.error());
   }
   if (auto done = copy->commit(false); !done) return std::unexpected(done.error());
   return FsAnswer(nlohmann::json(nullptr));
 }
 
 Result<FsAnswer> truncate(CommandContext& context, const FsRequest& request) {
-  auto path = admitted_path(context, request.args, "path", FinalLink::follow);
-  if (!path) return std::unexpected(path.error());
+  auto target = admitted_path(context, request.args, "path", FinalLink::follow);
+  if (!target) return std::unexpected(target.error());
   auto length = unsigned_arg(request.args, "len", 0);
   if (!length) return std::unexpected(length.error());
   if (*length > static_cast<std::uint64_t>(INT64_MAX)) {
     return fail("Args", "invalid argument `len`: too large");
   }
-  int fd = ::open(path->c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(io_failure("open file", *path, errno));
-  UniqueFd file(fd);
-  if (::ftruncate(fd, static_cast<off_t>(*length)) != 0) {
-    return std::unexpected(io_failure("truncate file", *path, errno));
+  auto file = target->open_file({.read = false, .write = true});
+  if (!file) return io_failed("open file", target->shown(), file.error());
+  if (auto cut = file->truncate(*length); !cut) {
+    return io_failed("truncate file", target->shown(), cut.error());
   }
   return FsAnswer(nlohmann::json(nullptr));
 }

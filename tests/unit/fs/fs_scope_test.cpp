@@ -38,8 +38,6 @@ TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
     std::string path;
     bool exists;
   };
-  std::string upper = home.home().string();
-  std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
   const std::vector<Case> cases = {
       {"the home folder itself", home.home().string(), true},
       {"a file directly in it", home_path("top.txt"), true},
@@ -56,9 +54,44 @@ TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(json_of("exists", {{"path", c.path}}), c.exists);
   }
-  // Case differs only in ASCII letters: admitted by the scope; the file system then decides.
-  auto answer = call("exists", {{"path", upper + "/top.txt"}});
-  ASSERT_TRUE(answer) << answer.error().debug();
+}
+
+// The scope compares names as the file system does. Where names differ in case or hold a "\\"
+// (Linux), such a path is another entry, beside the home folder and outside it: everything the
+// page can do there is refused. Where they do not (Windows), it is the home folder itself.
+TEST_F(ScopeTest, NamesCompareAsTheFileSystemCompares) {
+  const std::string upper = (home.root() / "HOME").string();
+  const std::string backslash = home.home().string() + "\\x";
+  stdfs::create_directories(upper);
+  stdfs::create_directories(backslash);
+  TempHome::write(stdfs::path(upper) / "top.txt", "other");
+  TempHome::write(stdfs::path(backslash) / "top.txt", "other");
+  TempHome::write(home.home() / "top.txt", "top");
+  TempHome::write(home.home() / "x", "x");
+  bool folds = platform::native_path_rules().ascii_case_insensitive;
+  for (const std::string& folder : {upper, backslash}) {
+    const std::string file = folder + "/top.txt";
+    SCOPED_TRACE(file);
+    if (folds) {
+      EXPECT_EQ(text_of(bytes_of("read_file", {{"path", file}})), "top");
+      continue;
+    }
+    const std::string refused = "forbidden path: ";
+    EXPECT_EQ(error_of("read_file", {{"path", file}}), refused + file);
+    EXPECT_EQ(error_of("exists", {{"path", file}}), refused + file);
+    EXPECT_EQ(error_of("mkdir", {{"path", folder + "/new"}}), refused + folder + "/new");
+    EXPECT_EQ(error_of("remove", {{"path", file}}), refused + file);
+    EXPECT_EQ(error_of("copy_file", {{"fromPath", home_path("top.txt")}, {"toPath", file}}),
+              refused + file);
+    EXPECT_EQ(error_of("rename", {{"oldPath", file}, {"newPath", home_path("moved")}}),
+              refused + file);
+    FsRequest write;
+    write.headers = {{"path", file}};
+    auto written = facility.invoke("write_file", write);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message(), refused + file);
+    EXPECT_EQ(TempHome::contents(file), "other");
+  }
 }
 
 TEST_F(ScopeTest, RefusesPathsOutside) {

@@ -7,6 +7,9 @@
 namespace quillmar::plugins::fs {
 namespace {
 
+constexpr platform::PathRules kLinux{.ascii_case_insensitive = false, .backslash_separates = false};
+constexpr platform::PathRules kWindows{.ascii_case_insensitive = true, .backslash_separates = true};
+
 struct PatternCase {
   const char* name;
   const char* folder;
@@ -15,6 +18,38 @@ struct PatternCase {
   bool literal_dot;
   bool matches;
 };
+
+struct RulesCase {
+  const char* name;
+  platform::PathRules rules;
+  const char* folder;
+  const char* rest;
+  const char* path;
+  bool matches;
+};
+
+TEST(PathPatternTest, TheFileSystemsNameRules) {
+  const std::vector<RulesCase> cases = {
+      {"linux: case differs", kLinux, "/home/user", "", "/home/USER", false},
+      {"linux: case differs below", kLinux, "/home/user", "/**", "/home/User/a", false},
+      {"linux: case differs in the name", kLinux, "/home/u", "/*", "/home/u/A.TXT", true},
+      {"linux: backslash is part of a name", kLinux, "/home/user", "/**", "/home/user\\x", false},
+      {"linux: backslash name inside", kLinux, "/home/user", "/*", "/home/user/a\\b", true},
+      {"linux: backslash path", kLinux, "/home/u", "/*", "\\home\\u\\a", false},
+      {"linux: backslash in pattern", kLinux, "", "/home/u\\*", "/home/u/a", false},
+      {"windows: ascii case ignored", kWindows, "/home/u", "/**", "/HOME/U/Docs/A.TXT", true},
+      {"windows: non-ascii case kept", kWindows, "/home/\xc3\xbc", "", "/home/\xc3\x9c", false},
+      {"windows: backslash separates", kWindows, "/home/u", "/*", "\\home\\u\\a", true},
+      {"windows: backslash in pattern", kWindows, "", "/home/u\\*", "/home/u/a", true},
+      {"windows: drive path", kWindows, "C:\\Users\\u", "/**", "c:/users/U/x", true},
+      {"windows: other drive", kWindows, "C:\\Users\\u", "/**", "D:\\Users\\u\\x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pattern = PathPattern::compile(c.folder, c.rest, PatternOptions{false, c.rules});
+    EXPECT_EQ(pattern.matches(c.path), c.matches);
+  }
+}
 
 TEST(PathPatternTest, Matching) {
   const std::vector<PatternCase> cases = {
@@ -30,10 +65,6 @@ TEST(PathPatternTest, Matching) {
       {"double star inside, other name", "/home/u", "/**/x.txt", "/home/u/a/b/y.txt", false, false},
       {"star within a name", "/home/u", "/*.log", "/home/u/app.log", false, true},
       {"star within a name, no match", "/home/u", "/*.log", "/home/u/app.txt", false, false},
-      {"ascii case ignored", "/home/u", "/**", "/HOME/U/Docs/A.TXT", false, true},
-      {"non-ascii case kept", "/home/ü", "", "/home/Ü", false, false},
-      {"backslash separates", "/home/u", "/*", "\\home\\u\\a", false, true},
-      {"backslash in pattern", "", "/home/u\\*", "/home/u/a", false, true},
       {"dot file by default", "/home/u", "/*", "/home/u/.bashrc", false, true},
       {"dot folder deep by default", "/home/u", "/**", "/home/u/.ssh/id", false, true},
       {"literal dot required: star", "/home/u", "/*", "/home/u/.bashrc", true, false},
@@ -49,14 +80,17 @@ TEST(PathPatternTest, Matching) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto pattern = PathPattern::compile(c.folder, c.rest, PatternOptions{c.literal_dot});
+    auto pattern = PathPattern::compile(c.folder, c.rest, PatternOptions{c.literal_dot, kLinux});
     EXPECT_EQ(pattern.matches(c.path), c.matches);
   }
 }
 
 TEST(PathPatternTest, LiteralPatterns) {
-  auto file = PathPattern::literal("/drop/a*.txt", false, {});
-  EXPECT_TRUE(file.matches("/drop/A*.txt"));
+  auto file = PathPattern::literal("/drop/a*.txt", false, {false, kLinux});
+  EXPECT_TRUE(file.matches("/drop/a*.txt"));
+  EXPECT_FALSE(file.matches("/drop/A*.txt"));
+  EXPECT_TRUE(
+      PathPattern::literal("/drop/a*.txt", false, {false, kWindows}).matches("/DROP/A*.txt"));
   EXPECT_FALSE(file.matches("/drop/ab.txt"));
   EXPECT_FALSE(file.matches("/drop/a*.txt/x"));
   auto folder = PathPattern::literal("/drop/dir", true, {});
