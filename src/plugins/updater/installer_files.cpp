@@ -1,141 +1,48 @@
 #include "plugins/updater/installer_files.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
+
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/zip_archive.h"
 
 namespace quillmar::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::path_from_utf8;
+using platform::utf8_from_path;
 
-struct ReadDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-struct WriteDeleter {
-  void operator()(archive* a) const { archive_write_free(a); }
-};
-
-// Closes the descriptor on every path; close() reports a late write failure, so it is explicit.
-class OutputFile {
- public:
-  explicit OutputFile(int fd) : fd_(fd) {}
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int close() { return ::close(std::exchange(fd_, -1)); }
-
- private:
-  int fd_;
-};
-
-std::unexpected<Error> io_error(int error) {
-  return fail("Io", std::strerror(error));
-}
-
-std::unexpected<Error> archive_error(archive* a) {
-  const char* text = archive_error_string(a);
-  return fail("Extract", text != nullptr ? text : "the archive could not be read");
-}
-
-bool has_dot_dot(std::string_view name) {
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// libarchive has no target folder of its own, so names are placed under `folder` here. The
-// folder is canonical, so a ".." or a link in the result can only come from the archive, and
-// libarchive's secure flags refuse those.
-Result<void> place_entry(archive_entry* entry, const fs::path& folder) {
-  const char* name = archive_entry_pathname(entry);
-  if (name == nullptr || *name == '\0') return fail("Extract", "Archive entry has no name");
-  if (*name == '/') return fail("Extract", std::string{"Path is absolute: "} + name);
-  if (has_dot_dot(name)) return fail("Extract", std::string{"Path contains '..': "} + name);
-  archive_entry_set_pathname(entry, (folder / name).c_str());
-  if (const char* link = archive_entry_hardlink(entry)) {
-    if (*link == '/' || has_dot_dot(link)) {
-      return fail("Extract", std::string{"Hard link leaves the folder: "} + link);
-    }
-    archive_entry_set_hardlink(entry, (folder / link).c_str());
-  }
-  return {};
+std::unexpected<Error> io_error(const platform::FileError& error) {
+  return fail("Io", error.text);
 }
 
 }  // namespace
 
 Result<fs::path> make_update_folder(const fs::path& temporary_root, std::string_view product,
                                     std::string_view version) {
-  std::string name = std::string{product} + "-" + std::string{version} + "-updater-XXXXXX";
-  std::string pattern = (temporary_root / name).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return io_error(errno);
-  std::error_code error;
-  fs::path canonical = fs::canonical(pattern, error);
-  if (error) return fail("Io", error.message());
-  return canonical;
+  std::string prefix = std::string{product} + "-" + std::string{version} + "-updater-";
+  auto made = platform::make_private_directory(utf8_from_path(temporary_root), prefix);
+  if (!made) return io_error(made.error());
+  return path_from_utf8(*made);
 }
 
 Result<void> extract_zip(std::span<const std::uint8_t> bytes, const fs::path& folder) {
-  std::unique_ptr<archive, ReadDeleter> reader{archive_read_new()};
-  std::unique_ptr<archive, WriteDeleter> writer{archive_write_disk_new()};
-  if (!reader || !writer) return fail("Extract", "out of memory");
-  archive_read_support_format_zip(reader.get());
-  archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_NO_OVERWRITE);
-  if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
-    return archive_error(reader.get());
-  }
-  for (;;) {
-    archive_entry* entry = nullptr;
-    int rc = archive_read_next_header(reader.get(), &entry);
-    if (rc == ARCHIVE_EOF) break;
-    if (rc < ARCHIVE_WARN) return archive_error(reader.get());
-    if (auto placed = place_entry(entry, folder); !placed) return placed;
-    if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
-      return archive_error(writer.get());
-    if (archive_entry_size(entry) > 0 || !archive_entry_size_is_set(entry)) {
-      const void* block = nullptr;
-      std::size_t size = 0;
-      la_int64_t offset = 0;
-      while ((rc = archive_read_data_block(reader.get(), &block, &size, &offset)) == ARCHIVE_OK) {
-        if (archive_write_data_block(writer.get(), block, size, offset) < ARCHIVE_WARN) {
-          return archive_error(writer.get());
-        }
-      }
-      if (rc != ARCHIVE_EOF) return archive_error(reader.get());
-    }
-    if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN) return archive_error(writer.get());
-  }
-  if (archive_write_close(writer.get()) != ARCHIVE_OK) return archive_error(writer.get());
-  return {};
+  return platform::extract_zip_archive(bytes, utf8_from_path(folder));
 }
 
 Result<fs::path> find_installer(const fs::path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator it{folder, error}, end; !error && it != end; it.increment(error)) {
-    const fs::path& path = it->path();
+  auto opened = platform::Directory::open(utf8_from_path(folder));
+  if (!opened) return io_error(opened.error());
+  auto entries = opened->entries();
+  if (!entries) return io_error(entries.error());
+  for (const auto& entry : *entries) {
+    fs::path path = folder / path_from_utf8(entry.name);
     auto extension = path.extension();
     if (extension != ".exe" && extension != ".msi") continue;
-    if (fs::is_regular_file(it->symlink_status(error))) return path;
+    if (entry.kind == platform::EntryKind::file) return path;
   }
-  if (error) return fail("Io", error.message());
   return fail("BinaryNotFoundInArchive", "binary for the current target not found in the archive");
 }
 
@@ -144,18 +51,16 @@ Result<fs::path> write_installer(std::span<const std::uint8_t> package, const fs
                                  InstallerKind kind) {
   std::string name = std::string{product} + "-" + std::string{version} + "-installer" +
                      (kind == InstallerKind::windows_installer ? ".msi" : ".exe");
-  fs::path path = folder / name;
-  OutputFile file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
-  if (file.get() < 0) return io_error(errno);
-  std::size_t written = 0;
-  while (written < package.size()) {
-    ssize_t n = ::write(file.get(), package.data() + written, package.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return io_error(errno);
-    written += static_cast<std::size_t>(n);
-  }
-  if (file.close() != 0) return io_error(errno);
-  return path;
+  auto opened = platform::Directory::open(utf8_from_path(folder));
+  if (!opened) return io_error(opened.error());
+  auto file = opened->open_file(name, {.read = false,
+                                       .write = true,
+                                       .creation = platform::Creation::create_new,
+                                       .permissions = 0700});
+  if (!file) return io_error(file.error());
+  if (auto wrote = file->write_all(package); !wrote) return io_error(wrote.error());
+  if (auto closed = file->close(); !closed) return io_error(closed.error());
+  return folder / path_from_utf8(name);
 }
 
 }  // namespace quillmar::updater

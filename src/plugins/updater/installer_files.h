@@ -10,8 +10,8 @@
 
 namespace quillmar::updater {
 
-// A new folder PRODUCT-VERSION-updater-XXXXXX under `temporary_root`, made with mkdtemp so that
-// nobody else can have made or claimed it first.
+// A new folder PRODUCT-VERSION-updater-XXXXXX under `temporary_root`, made so that nobody else
+// can have made or claimed it first; its real path.
 Result<std::filesystem::path> make_update_folder(const std::filesystem::path& temporary_root,
                                                  std::string_view product,
                                                  std::string_view version);
