@@ -1,5 +1,6 @@
 """The command road seen from the page: links the link script hands to "shell", a group that
 the access table admits but no plugin serves, and keys that skip the access test."""
+import os
 import time
 import unittest
 
@@ -31,6 +32,19 @@ class CommandRoad(E2ECase):
             lambda r: r.get("event") == "invoke", 30, program.is_running)
         self.assertEqual(seen, {"event": "invoke", "outcome": "rejected",
                                 "reason": '"plugin tray not found"'})
+
+
+class FileHandleWrite(E2ECase):
+    def test_bytes_written_through_a_handle_reach_the_file(self):
+        data = [0, 1, 2, 127, 128, 250, 255]
+        self.page_server.route(
+            "/", server.html_response(pages.handle_write_page("handle-write.bin", data)))
+        program, _ = self.start_with_window()
+        seen = self.page_server.wait_for_report(
+            lambda r: r.get("event") == "handle write", 30, program.is_running)
+        self.assertEqual(seen, {"event": "handle write", "written": len(data), "back": data})
+        with open(os.path.join(program.folder, "home", "handle-write.bin"), "rb") as f:
+            self.assertEqual(list(f.read()), data)
 
 
 class KeysWithoutPlugin(E2ECase):

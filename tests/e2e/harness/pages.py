@@ -184,3 +184,24 @@ window.addEventListener("load", async () => {
   report(seen);
 });
 """)
+
+
+def handle_write_page(name: str, data: list) -> str:
+    """Writes `data` through a file handle of the fs script object (its bytes go as the raw body),
+    in the home folder, reads the file back and reports {"event": "handle write", ...}."""
+    return _page("<p>handle write</p>", f"""
+window.addEventListener("load", async () => {{
+  const fs = window.__QUILLMAR__.fs;
+  const options = {{ baseDir: fs.BaseDirectory.Home }};
+  const seen = {{ event: "handle write" }};
+  try {{
+    const handle = await fs.create({json.dumps(name)}, options);
+    seen.written = await handle.write(new Uint8Array({json.dumps(data)}));
+    await handle.close();
+    seen.back = Array.from(await fs.readFile({json.dumps(name)}, options));
+  }} catch (reason) {{
+    seen.reason = String(reason);
+  }}
+  report(seen);
+}});
+""")

@@ -57,6 +57,34 @@ TEST_F(HandlesTest, CreateWriteSeekReadClose) {
   json_of("close", {{"rid", reader}});
 }
 
+// The page script sends a handle's bytes as the raw body and the resource id as a header.
+TEST_F(HandlesTest, WriteTakesRawBytesWithTheIdInAHeader) {
+  auto rid = json_of("create", {{"path", home_path("raw.bin")}});
+  auto raw_write = [&](std::string id, const Bytes& body) {
+    FsRequest request;
+    request.headers = {{"rid", std::move(id)}};
+    request.body = body;
+    return facility.invoke("write", request);
+  };
+  auto wrote = raw_write(rid.dump(), Bytes{0, 1, 2, 255});
+  ASSERT_TRUE(wrote) << wrote.error().debug();
+  EXPECT_EQ(std::get<nlohmann::json>(*wrote), 4);
+  auto empty = raw_write(rid.dump(), {});
+  ASSERT_TRUE(empty) << empty.error().debug();
+  EXPECT_EQ(std::get<nlohmann::json>(*empty), 0);
+  EXPECT_EQ(TempHome::contents(home.home() / "raw.bin"), std::string("\0\1\2\xff", 4));
+  for (const char* bad : {"", "x", "-1", "1 "}) {
+    SCOPED_TRACE(bad);
+    auto refused = raw_write(bad, Bytes{1});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "invalid header `rid`: expected a resource id");
+  }
+  auto unknown = raw_write("999", Bytes{1});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message(), "resource id 999 is invalid");
+  json_of("close", {{"rid", rid}});
+}
+
 TEST_F(HandlesTest, OpenOptions) {
   TempHome::write(home.home() / "exists.txt", "abc");
   struct Case {

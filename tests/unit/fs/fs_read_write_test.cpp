@@ -85,6 +85,60 @@ TEST_F(ReadWriteTest, LineReaderEdges) {
   EXPECT_EQ(text_of(bytes_of("read_text_file_lines_next", {{"rid", long_rid}})),
             std::string("end\0", 4));
   EXPECT_EQ(error_of("read_text_file_lines_next", {{"rid", 999}}), "resource id 999 is invalid");
+
+  // Lines of every length around the read chunks, many short ones after long ones.
+  std::vector<std::string> lines;
+  std::string all;
+  for (std::size_t length : {0, 1, 65535, 65536, 3, 131073, 2, 0, 70000, 7}) {
+    for (int copy = 0; copy < 3; ++copy) {
+      lines.push_back(std::string(length, static_cast<char>('a' + lines.size() % 26)));
+      all += lines.back() + (lines.size() % 2 == 0 ? "\r\n" : "\n");
+    }
+  }
+  TempHome::write(home.home() / "mixed.txt", all);
+  auto mixed = json_of("read_text_file_lines", {{"path", home_path("mixed.txt")}});
+  for (const auto& line : lines) {
+    ASSERT_EQ(text_of(bytes_of("read_text_file_lines_next", {{"rid", mixed}})), line + '\0');
+  }
+  EXPECT_EQ(bytes_of("read_text_file_lines_next", {{"rid", mixed}}), Bytes{1});
+}
+
+// A sparse file costs no disk, so a page could ask for a terabyte; the size is refused before
+// anything is allocated.
+TEST_F(ReadWriteTest, WholeReadsStopAtTheLimit) {
+  constexpr std::uint64_t kLimit = std::uint64_t{256} * 1024 * 1024;
+  for (std::uint64_t size : {kLimit + 1, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    const stdfs::path sparse = home.home() / "sparse.bin";
+    std::error_code error;
+    stdfs::resize_file(sparse, size, error);
+    if (error) {
+      TempHome::write(sparse, "");
+      stdfs::resize_file(sparse, size, error);
+    }
+    if (error) {
+      ADD_FAILURE() << "cannot make a sparse file of " << size << " bytes: " << error.message();
+      continue;
+    }
+    for (const char* command : {"read_file", "read_text_file"}) {
+      EXPECT_EQ(error_of(command, {{"path", sparse.string()}}),
+                "failed to read file at path: " + sparse.string() +
+                    " with error: the file is larger than 268435456 bytes");
+    }
+  }
+  TempHome::write(home.home() / "small.bin", "small");
+  EXPECT_EQ(text_of(bytes_of("read_file", {{"path", home_path("small.bin")}})), "small");
+}
+
+TEST_F(ReadWriteTest, LineLongerThanTheLimitIsAnError) {
+  constexpr std::uint64_t kLimit = std::uint64_t{256} * 1024 * 1024;
+  const stdfs::path sparse = home.home() / "one-line.txt";
+  TempHome::write(sparse, "");
+  stdfs::resize_file(sparse, kLimit + 2);
+  auto rid = json_of("read_text_file_lines", {{"path", sparse.string()}});
+  EXPECT_EQ(error_of("read_text_file_lines_next", {{"rid", rid}}),
+            "failed to read file at path: " + sparse.string() +
+                " with error: a line is longer than 268435456 bytes");
 }
 
 TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
