@@ -6,7 +6,7 @@
 namespace quillmar::scripts {
 
 std::string bridge_for(std::string_view address) {
-  constexpr std::string_view kPlaceholder = "__QUILLMAR_BRIDGE_ADDRESS__";
+  constexpr std::string_view kPlaceholder = "@QUILLMAR_BRIDGE_ADDRESS@";
   std::string text{bridge};
   auto at = text.find(kPlaceholder);
   // The placeholder is part of the embedded text; without it no page could reach the host.

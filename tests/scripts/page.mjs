@@ -9,7 +9,7 @@ const ENDPOINT = "quillmar-ipc://localhost/";
 // As the host injects them: the bridge with the address it sends to.
 export function scriptSource(name) {
   const text = readFileSync(new URL(`${name}.js`, scriptsDir), "utf8");
-  return text.replace("__QUILLMAR_BRIDGE_ADDRESS__", ENDPOINT);
+  return text.replace("@QUILLMAR_BRIDGE_ADDRESS@", ENDPOINT);
 }
 
 // Answers as the native side sends them: bytes as octet-stream, anything else as JSON.

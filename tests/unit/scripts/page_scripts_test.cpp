@@ -40,7 +40,7 @@ TEST(PageScripts, BridgeSendsToTheAddressTheHostNames) {
     SCOPED_TRACE(address);
     auto text = bridge_for(address);
     EXPECT_NE(text.find("const ENDPOINT = \"" + address + "\";"), std::string::npos);
-    EXPECT_EQ(text.find("__QUILLMAR_BRIDGE_ADDRESS__"), std::string::npos);
+    EXPECT_EQ(text.find("@QUILLMAR_BRIDGE_ADDRESS@"), std::string::npos);
   }
 }
 
