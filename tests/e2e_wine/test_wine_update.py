@@ -100,6 +100,8 @@ class Declined(UpdateCase):
         self.offer(self.recorder())
         run, window = self.start_and_answer(self.decline)
         self.assertEqual(run.wait_for_stdout(DECLINED, 20), DECLINED)
+        # The window of the configuration: maximized at start.
+        self.assertTrue(xwindows.MAXIMIZED <= xwindows.wm_state(self.display, window))
         time.sleep(2)
         self.assertEqual(run.stdout, DECLINED)
         self.assertEqual(self.update_server.requests(PACKAGE_PATH), [])
