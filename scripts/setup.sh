@@ -17,9 +17,12 @@ done
 if [ -n "$missing" ]; then
   as_root=""
   [ "$(id -u)" -eq 0 ] || as_root="sudo"
-  $as_root apt-get update -qq
+  # Wait for a lock held by a parallel set-up instead of failing at once.
+  wait_for_lock="-o DPkg::Lock::Timeout=600"
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing \
+  $as_root apt-get $wait_for_lock update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $as_root apt-get $wait_for_lock install -y -qq $missing \
     >/dev/null
 fi
 

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -28,6 +29,14 @@ std::vector<std::string> process_arguments() {
     start = end + 1;
   }
   return arguments;
+}
+
+Result<void> end_process(int pid) {
+  if (pid <= 0) return fail("Io", "invalid process id: " + std::to_string(pid));
+  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) {
+    return fail("Io", "cannot end process " + std::to_string(pid) + ": " + std::strerror(errno));
+  }
+  return {};
 }
 
 Result<void> start_program_again(const std::vector<std::string>& arguments) {

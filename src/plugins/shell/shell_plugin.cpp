@@ -1,9 +1,8 @@
 #include "plugins/shell/shell_plugin.h"
 
-#include <signal.h>
-
 #include "framework/builtin/command_table.h"
 #include "platform/link_opener.h"
+#include "platform/process.h"
 #include "plugins/shell/open_policy.h"
 #include "scripts/page_scripts.h"
 
@@ -65,7 +64,7 @@ Result<nlohmann::json> kill(const Invocation& call) {
   auto& state = call.handle.state<ShellState>();
   std::lock_guard lock(state.mutex);
   if (state.children.erase(*pid) == 0) return std::unexpected(not_started(*pid));
-  ::kill(*pid, SIGKILL);
+  (void)platform::end_process(*pid);
   return nullptr;
 }
 
@@ -73,7 +72,7 @@ Result<nlohmann::json> kill(const Invocation& call) {
 
 void end_shell_children(ShellState& state) {
   std::lock_guard lock(state.mutex);
-  for (int child : state.children) ::kill(child, SIGKILL);
+  for (int child : state.children) (void)platform::end_process(child);
   state.children.clear();
 }
 
