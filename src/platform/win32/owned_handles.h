@@ -27,6 +27,8 @@ class UniqueHandle {
 
   HANDLE get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  // Hands the handle to a new owner; this one is empty afterwards.
+  HANDLE release() { return std::exchange(handle_, nullptr); }
   void reset(HANDLE handle = nullptr) {
     if (*this) CloseHandle(handle_);
     handle_ = handle;

@@ -12,6 +12,28 @@ std::vector<std::string> process_arguments() {
   return win32::arguments_of_this_process();
 }
 
+Result<void> end_process(int pid) {
+  if (pid <= 0) return fail("Io", "invalid process id: " + std::to_string(pid));
+  win32::UniqueHandle process{OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                                          FALSE, static_cast<DWORD>(pid))};
+  if (!process) {
+    DWORD error = GetLastError();
+    // The id names no process any more: it has ended.
+    if (error == ERROR_INVALID_PARAMETER) return {};
+    return fail(
+        "Io", "cannot end process " + std::to_string(pid) + ": " + win32::system_error_text(error));
+  }
+  if (!TerminateProcess(process.get(), 1)) {
+    DWORD error = GetLastError();
+    DWORD code = 0;
+    // Ending a process that is ending already is refused with "access denied".
+    if (GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) return {};
+    return fail(
+        "Io", "cannot end process " + std::to_string(pid) + ": " + win32::system_error_text(error));
+  }
+  return {};
+}
+
 Result<void> start_program_again(const std::vector<std::string>& arguments) {
   std::wstring program = win32::running_program_path();
   if (program.empty()) {

@@ -10,4 +10,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <knownfolders.h>
+#include <sddl.h>
+#include <winioctl.h>
 // clang-format on
