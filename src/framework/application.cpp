@@ -20,7 +20,7 @@ namespace {
 
 std::vector<platform::UserScript> page_scripts(const ApplicationHandle& handle) {
   std::vector<platform::UserScript> scripts;
-  scripts.push_back({std::string{scripts::bridge}, true});
+  scripts.push_back({scripts::bridge_for(platform::bridge_base_address()), true});
   const auto& context = handle.context();
   if (context.config.app.global_script_interface) {
     scripts.push_back({std::string{scripts::global_interface}, false});
@@ -54,6 +54,11 @@ platform::WebViewOptions webview_options(const ApplicationHandle& handle) {
     std::erase_if(windows, [&](const auto& window) { return window->label() == label; });
     if (windows.empty()) handle.exit(0);
   };
+  options.on_engine_failed = [](const std::string&, const Error& error) {
+    setup_failed(error.message());
+  };
+  options.folders = {
+      handle.context().config.identifier, std::string{handle.context().package.package_name}, {}};
   options.extra_root_pem = std::string{context::compiled::extra_root_certificate()};
   return options;
 }

@@ -13,9 +13,9 @@ namespace {
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
 
-// The command key from "quillmar-ipc://localhost/<key>[?query]".
+// The command key from "<bridge base address><key>[?query]".
 Result<std::string> command_key(std::string_view uri) {
-  const std::string prefix = std::string{kBridgeScheme} + "://localhost/";
+  const std::string prefix{platform::bridge_base_address()};
   if (!uri.starts_with(prefix)) return fail("Bridge", "invalid bridge address: expected " + prefix);
   auto encoded = uri.substr(prefix.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));

@@ -9,8 +9,7 @@
 
 namespace quillmar::framework {
 
-// The scheme pages send commands to: POST quillmar-ipc://localhost/<encoded command key>.
-inline constexpr std::string_view kBridgeScheme = "quillmar-ipc";
+// Pages send commands as POST <platform::bridge_base_address()><encoded command key>.
 
 struct BridgeCommand {
   std::string key;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/http_headers.h"
@@ -35,5 +36,9 @@ using BridgeRequestHandler = std::function<void(BridgeHttpRequest, BridgeReply)>
 
 // Bodies above this are refused unread.
 inline constexpr std::size_t kMaxBridgeBody = 256u * 1024 * 1024;
+
+// The address pages send bridge requests to, a command key appended: this platform's web view
+// routes it to the host and never to a network.
+std::string_view bridge_base_address();
 
 }  // namespace quillmar::platform

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "context/window_spec.h"
 #include "platform/bridge_transport.h"
+#include "platform/known_folders.h"
 #include "platform/window.h"
 
 namespace quillmar::platform {
@@ -34,6 +35,11 @@ struct WebViewOptions {
   std::function<void(const std::string& window_label, std::vector<std::filesystem::path>)>
       on_drag_drop;
   std::function<void(const std::string& window_label)> on_window_destroyed;
+  // The web engine of a window failed after the window was made (an engine that starts
+  // asynchronously reports here what it could not report from create_window).
+  std::function<void(const std::string& window_label, const Error& error)> on_engine_failed;
+  // Names the application's own folders; an engine that keeps data on disk keeps it there.
+  FolderIdentity folders;
   // A root certificate (PEM) trusted besides the system's; empty trusts nothing extra.
   std::string extra_root_pem;
 };

@@ -8,7 +8,8 @@
 
   const SERIALIZE_KEY = "__quillmarSerialize";
   const CHANNEL_MARKER = "__QUILLMAR_CHANNEL__";
-  const ENDPOINT = "quillmar-ipc://localhost/";
+  // The host writes its own bridge address here as it injects the script.
+  const ENDPOINT = "@QUILLMAR_BRIDGE_ADDRESS@";
 
   // Taken now so that a page wrapping fetch later cannot see or change bridge traffic.
   const send = window.fetch.bind(window);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // The JavaScript texts the framework injects into pages, embedded at build time from the .js
 // files beside this header (one symbol per file, named after it).
 namespace quillmar::scripts {
 
-// Defines the page's bridge object; goes first into every frame, at document start.
+// Defines the page's bridge object; goes first into every frame, at document start. Its text
+// holds a placeholder for the address it sends commands to: inject bridge_for(address).
 extern const std::string_view bridge;
+std::string bridge_for(std::string_view address);
 // The framework's global script interface; after the bridge, when the configuration enables it.
 extern const std::string_view global_interface;
 

@@ -6,8 +6,10 @@ import vm from "node:vm";
 const scriptsDir = new URL("../../src/scripts/", import.meta.url);
 const ENDPOINT = "quillmar-ipc://localhost/";
 
+// As the host injects them: the bridge with the address it sends to.
 export function scriptSource(name) {
-  return readFileSync(new URL(`${name}.js`, scriptsDir), "utf8");
+  const text = readFileSync(new URL(`${name}.js`, scriptsDir), "utf8");
+  return text.replace("@QUILLMAR_BRIDGE_ADDRESS@", ENDPOINT);
 }
 
 // Answers as the native side sends them: bytes as octet-stream, anything else as JSON.

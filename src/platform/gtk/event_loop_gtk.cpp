@@ -16,6 +16,11 @@ Result<std::unique_ptr<EventLoop>> create_event_loop() {
   return std::unique_ptr<EventLoop>(std::make_unique<gtk::EventLoopGtk>());
 }
 
+// The custom scheme every web view of the loop's web context hands to the host.
+std::string_view bridge_base_address() {
+  return "quillmar-ipc://localhost/";
+}
+
 }  // namespace quillmar::platform
 
 namespace quillmar::platform::gtk {

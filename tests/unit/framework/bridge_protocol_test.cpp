@@ -16,7 +16,8 @@ platform::BridgeHttpRequest request(std::string method, std::string uri, std::st
   return r;
 }
 
-const std::string kBase = "quillmar-ipc://localhost/";
+// The platform's own address: the same cases hold for every backend.
+const std::string kBase{platform::bridge_base_address()};
 
 TEST(BridgeProtocol, MalformedRequestsGetAClearError) {
   struct Case {
@@ -40,7 +41,7 @@ TEST(BridgeProtocol, MalformedRequestsGetAClearError) {
       {"bad percent-encoding", request("POST", kBase + "plugin%3Afs%7", "application/json", "{}"),
        "invalid percent-encoding in the command key"},
       {"other host", request("POST", "quillmar-ipc://evil/x", "application/json", "{}"),
-       "invalid bridge address: expected quillmar-ipc://localhost/"},
+       "invalid bridge address: expected " + kBase},
       {"text body", request("POST", kBase + "x", "text/plain;charset=UTF-8", "hi"),
        "unsupported Content-Type `text/plain;charset=UTF-8`: send application/json or "
        "application/octet-stream"},

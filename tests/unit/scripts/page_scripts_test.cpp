@@ -34,5 +34,15 @@ TEST(PageScripts, BridgeAndInterfaceAreEmbedded) {
   EXPECT_NE(dialog_alert.find("\"plugin:dialog|confirm\""), std::string_view::npos);
 }
 
+// One script serves every platform: the host names the address its web view routes to it.
+TEST(PageScripts, BridgeSendsToTheAddressTheHostNames) {
+  for (std::string address : {"quillmar-ipc://localhost/", "http://quillmar-ipc.localhost/"}) {
+    SCOPED_TRACE(address);
+    auto text = bridge_for(address);
+    EXPECT_NE(text.find("const ENDPOINT = \"" + address + "\";"), std::string::npos);
+    EXPECT_EQ(text.find("@QUILLMAR_BRIDGE_ADDRESS@"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace quillmar::scripts
