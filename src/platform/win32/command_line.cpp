@@ -1,6 +1,6 @@
 #include "platform/win32/command_line.h"
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform::win32 {
@@ -39,14 +39,18 @@ std::wstring command_line_of(std::span<const std::wstring> arguments) {
   return line;
 }
 
-std::vector<std::string> arguments_of_this_process() {
+std::vector<std::string> split_command_line(const std::wstring& command_line) {
   int count = 0;
-  wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
+  wchar_t** split = CommandLineToArgvW(command_line.c_str(), &count);
   std::vector<std::string> arguments;
   if (split == nullptr) return arguments;
   for (int i = 0; i < count; ++i) arguments.push_back(to_utf8(split[i]));
   LocalFree(split);
   return arguments;
+}
+
+std::vector<std::string> arguments_of_this_process() {
+  return split_command_line(GetCommandLineW());
 }
 
 }  // namespace quillmar::platform::win32

@@ -6,7 +6,7 @@
 #include "platform/file_dialog.h"
 #include "platform/win32/dialog_threads.h"
 #include "platform/win32/owned_handles.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
@@ -36,9 +36,9 @@ FilterTexts filter_texts(const FileDialogRequest& request) {
     std::wstring patterns;
     for (const auto& extension : filter.extensions) {
       if (!patterns.empty()) patterns += L';';
-      patterns += L"*." + win32::to_wide(extension);
+      patterns += L"*." + win32::to_utf16(extension);
     }
-    texts.names.push_back(win32::to_wide(filter.name));
+    texts.names.push_back(win32::to_utf16(filter.name));
     texts.patterns.push_back(patterns.empty() ? L"*.*" : patterns);
   }
   for (std::size_t i = 0; i < texts.names.size(); ++i) {
@@ -49,7 +49,7 @@ FilterTexts filter_texts(const FileDialogRequest& request) {
 
 void start_at(IFileDialog* dialog, const std::string& default_path) {
   if (default_path.empty()) return;
-  fs::path path{win32::to_wide(default_path)};
+  fs::path path{win32::to_utf16(default_path)};
   std::error_code error;
   fs::path folder = fs::is_directory(path, error) ? path : path.parent_path();
   if (folder != path) dialog->SetFileName(path.filename().c_str());
@@ -101,7 +101,7 @@ Paths show_file_dialog(const FileDialogRequest& request) {
   if (!save && request.multiple) options |= FOS_ALLOWMULTISELECT;
   if (!save && request.directory) options |= FOS_PICKFOLDERS;
   dialog->SetOptions(options);
-  if (!request.title.empty()) dialog->SetTitle(win32::to_wide(request.title).c_str());
+  if (!request.title.empty()) dialog->SetTitle(win32::to_utf16(request.title).c_str());
   FilterTexts filters = filter_texts(request);
   if (!filters.specs.empty() && !request.directory) {
     dialog->SetFileTypes(static_cast<UINT>(filters.specs.size()), filters.specs.data());

@@ -9,7 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/win32/owned_handles.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
@@ -105,7 +105,7 @@ FileResult<std::wstring> checked_name(std::string_view name) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid file name"});
   }
   if (name == ".") return std::wstring{};
-  return win32::to_wide(name);
+  return win32::to_utf16(name);
 }
 
 struct Relative {
@@ -359,7 +359,7 @@ FileResult<Directory> Directory::open(std::string_view path) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid path"});
   }
   HANDLE opened =
-      CreateFileW(win32::to_wide(path).c_str(),
+      CreateFileW(win32::to_utf16(path).c_str(),
                   FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -580,7 +580,7 @@ FileResult<std::string> make_private_directory(std::string_view parent, std::str
   OwnerOnly security;
   if (!make_owner_only(security)) return last_error();
   SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
-  std::wstring base = win32::to_wide(parent) + L"\\" + win32::to_wide(prefix);
+  std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring path = base + random_suffix();
     if (CreateDirectoryW(path.c_str(), &attributes)) {

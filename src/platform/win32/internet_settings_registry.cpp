@@ -1,5 +1,5 @@
 #include "platform/win32/internet_settings.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform::win32 {

@@ -2,7 +2,7 @@
 #include "platform/link_opener.h"
 #include "platform/win32/owned_handles.h"
 #include "platform/win32/system_error_text.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
@@ -10,7 +10,7 @@ namespace quillmar::platform {
 Result<void> open_in_default_application(const std::string& address) {
   // Some scheme handlers are COM servers; the shell wants an apartment on the calling thread.
   win32::ComApartment apartment;
-  std::wstring target = win32::to_wide(address);
+  std::wstring target = win32::to_utf16(address);
   SHELLEXECUTEINFOW request{};
   request.cbSize = sizeof request;
   // The caller is a worker thread that may end right after: finish the hand-over before returning.

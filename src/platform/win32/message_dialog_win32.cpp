@@ -3,7 +3,7 @@
 
 #include "platform/message_dialog.h"
 #include "platform/win32/dialog_threads.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
@@ -54,9 +54,9 @@ std::vector<TASKDIALOG_BUTTON> labelled_buttons(MessageButtons buttons, const La
 
 // Runs on the dialog thread; the pressed button, or 0 when the dialog could not be shown.
 int show_task_dialog(const MessageQuestion& question) {
-  std::wstring title = win32::to_wide(question.title);
-  std::wstring content = win32::to_wide(question.message);
-  Labels labels{win32::to_wide(question.accept_label), win32::to_wide(question.reject_label)};
+  std::wstring title = win32::to_utf16(question.title);
+  std::wstring content = win32::to_utf16(question.message);
+  Labels labels{win32::to_utf16(question.accept_label), win32::to_utf16(question.reject_label)};
   bool custom = !question.accept_label.empty() || !question.reject_label.empty();
   std::vector<TASKDIALOG_BUTTON> buttons;
   if (custom) buttons = labelled_buttons(question.buttons, labels);

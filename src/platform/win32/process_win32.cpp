@@ -3,7 +3,7 @@
 #include "platform/win32/module_path.h"
 #include "platform/win32/owned_handles.h"
 #include "platform/win32/system_error_text.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
@@ -41,7 +41,7 @@ Result<void> start_program_again(const std::vector<std::string>& arguments) {
         "Io", "cannot find the program's executable: " + win32::system_error_text(GetLastError()));
   }
   std::vector<std::wstring> wide{program};
-  for (std::size_t i = 1; i < arguments.size(); ++i) wide.push_back(win32::to_wide(arguments[i]));
+  for (std::size_t i = 1; i < arguments.size(); ++i) wide.push_back(win32::to_utf16(arguments[i]));
   std::wstring line = win32::command_line_of(wide);
 
   STARTUPINFOW startup{};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/wide_text.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform::win32 {

@@ -3,7 +3,7 @@
 
 #include "platform/proxy_source.h"
 #include "platform/win32/internet_settings.h"
-#include "win32/wine_process.h"
+#include "unit/win32/wine_process.h"
 
 namespace quillmar::platform::win32 {
 namespace {

@@ -1,8 +1,9 @@
-#include "win32/wine_process.h"
+#include "unit/win32/wine_process.h"
 
 #include <thread>
 
 #include "platform/win32/owned_handles.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::testing {
@@ -27,6 +28,12 @@ std::optional<unsigned long> run_to_end(const std::wstring& command_line,
   DWORD code = 0;
   GetExitCodeProcess(process.get(), &code);
   return code;
+}
+
+std::filesystem::path host_path(const char* path) {
+  std::string text = path;
+  if (text.starts_with('/')) text = "Z:" + text;
+  return std::filesystem::path(platform::win32::to_utf16(text));
 }
 
 bool wait_for_file(const std::filesystem::path& path, std::chrono::seconds limit) {

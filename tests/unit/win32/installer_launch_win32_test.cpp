@@ -7,32 +7,33 @@
 #include <sstream>
 
 #include "platform/launcher.h"
-#include "platform/win32/wide_text.h"
+#include "platform/win32/command_line.h"
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 #include "plugins/updater/install_plan.h"
-#include "win32/wine_process.h"
+#include "unit/win32/wine_process.h"
 
 namespace quillmar::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::win32::to_utf16;
 using platform::win32::to_utf8;
-using platform::win32::to_wide;
 
 fs::path recorder_program() {
-  return fs::path(to_wide(QUILLMAR_ARGUMENT_RECORDER));
+  return testing::host_path(QUILLMAR_INSTALLER_RECORDER);
 }
 
-std::vector<std::string> lines_of(const fs::path& file) {
+std::string contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
 }
 
 // A fresh folder whose path holds blanks and Chinese characters, as a user's may.
 fs::path awkward_folder(const std::string& name) {
-  fs::path folder = fs::temp_directory_path() / to_wide("Quillmar 测试 " + name);
+  fs::path folder = fs::temp_directory_path() / to_utf16("Quillmar 测试 " + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -43,21 +44,21 @@ struct Recorded {
   std::vector<std::string> arguments;  // as Windows splits the command line, program first
 };
 
-// Starts the recorder under `name` through the launcher and waits for what it wrote.
+// Starts the recorder as `installer` through the launcher and waits for what it wrote.
 Recorded launch_recorded(const fs::path& installer, const InstallCommand& command) {
   fs::copy_file(recorder_program(), installer, fs::copy_options::overwrite_existing);
-  fs::path record = installer;
-  record += L".record";
+  fs::path record = installer.parent_path() / L"command-line.record";
   fs::remove(record);
+  // The shell hands the environment on to what it starts.
+  SetEnvironmentVariableW(L"QUILLMAR_E2E_INSTALLER_RECORD", record.c_str());
   platform::DetachedLauncher launcher;
   auto launched = launcher.launch(to_utf8(installer.native()), command.arguments);
   EXPECT_TRUE(launched) << launched.error().message();
   EXPECT_TRUE(testing::wait_for_file(record)) << "the recorder did not run";
-  auto lines = lines_of(record);
   Recorded recorded;
-  if (lines.empty()) return recorded;
-  recorded.command_line = lines[0];
-  recorded.arguments.assign(lines.begin() + 1, lines.end());
+  recorded.command_line = contents(record);
+  if (recorded.command_line.ends_with('\n')) recorded.command_line.pop_back();
+  recorded.arguments = platform::win32::split_command_line(to_utf16(recorded.command_line));
   return recorded;
 }
 
@@ -82,7 +83,7 @@ TEST(InstallerLaunchTest, TheShellGetsTheArgumentsOfEveryModeJoinedByBlanks) {
   fs::path folder = awkward_folder("nsis");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path installer = folder / to_wide("Quillmar Ai-1.0.2-installer.exe");
+    fs::path installer = folder / to_utf16("Quillmar Ai-1.0.2-installer.exe");
     WindowsInstallSettings settings{c.mode, c.installer_args};
     auto command =
         executable_install_command(to_utf8(installer.native()), settings, c.program_arguments);
@@ -90,7 +91,7 @@ TEST(InstallerLaunchTest, TheShellGetsTheArgumentsOfEveryModeJoinedByBlanks) {
     ASSERT_GE(recorded.command_line.size(), c.parameters.size());
     EXPECT_TRUE(recorded.command_line.ends_with(" " + c.parameters)) << recorded.command_line;
     ASSERT_FALSE(recorded.arguments.empty());
-    EXPECT_EQ(fs::path(to_wide(recorded.arguments[0])), installer);
+    EXPECT_EQ(fs::path(to_utf16(recorded.arguments[0])), installer);
   }
 }
 
@@ -110,7 +111,7 @@ TEST(InstallerLaunchTest, WindowsInstallerArgumentsKeepThePackagePathAndTheLaunc
       {"quiet", InstallMode::quiet, {"x"}, "LAUNCHAPPARGS=\"x\""},
   };
   fs::path folder = awkward_folder("msi");
-  std::string package = to_utf8((folder / to_wide("Quillmar Ai-1.0.2-installer.msi")).native());
+  std::string package = to_utf8((folder / to_utf16("Quillmar Ai-1.0.2-installer.msi")).native());
   fs::path stand_in = folder / L"msiexec.exe";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,10 +153,10 @@ TEST(InstallerLaunchTest, MsiexecFromTheSystemRootInstallsARealPackage) {
   const char* program_files = std::getenv("ProgramFiles");
   ASSERT_NE(system_root, nullptr);
   ASSERT_NE(program_files, nullptr);
-  fs::path package = fs::path(to_wide(QUILLMAR_TEST_MSI));
+  fs::path package = testing::host_path(QUILLMAR_TEST_MSI);
   fs::path installed =
-      fs::path(to_wide(program_files)) / L"Quillmar Test Package" / L"installed.txt";
-  std::wstring msiexec = to_wide(std::string{system_root} + "\\System32\\msiexec.exe");
+      fs::path(to_utf16(program_files)) / L"Quillmar Test Package" / L"installed.txt";
+  std::wstring msiexec = to_utf16(std::string{system_root} + "\\System32\\msiexec.exe");
   // A run that stopped half-way may have left the product installed.
   uninstall(msiexec, package);
   ASSERT_FALSE(fs::exists(installed)) << "the package is still installed";
@@ -163,7 +164,7 @@ TEST(InstallerLaunchTest, MsiexecFromTheSystemRootInstallsARealPackage) {
   WindowsInstallSettings settings{InstallMode::passive, {}};
   auto command =
       windows_installer_command(to_utf8(package.native()), settings, {}, std::string{system_root});
-  EXPECT_EQ(fs::path(to_wide(command.file)), fs::path(msiexec));
+  EXPECT_EQ(fs::path(to_utf16(command.file)), fs::path(msiexec));
   platform::DetachedLauncher launcher;
   auto launched = launcher.launch(command.file, command.arguments);
   ASSERT_TRUE(launched) << launched.error().message();
