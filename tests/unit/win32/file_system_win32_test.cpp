@@ -150,6 +150,8 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   ASSERT_TRUE(sub.remove_file("x"));
   EXPECT_FALSE(stdfs::exists(root / "sub\\x"));
   EXPECT_TRUE(sub.entries().value().empty());
+  // Without POSIX semantics (Wine) a folder goes only once no handle holds it open.
+  sub = Directory{};
   auto removed = dir.remove_directory("sub");
   ASSERT_TRUE(removed) << removed.error().text;
   EXPECT_TRUE(dir.entries().value().empty());
