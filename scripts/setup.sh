@@ -27,6 +27,10 @@ if [ -n "$missing" ]; then
 fi
 
 build_dir="${QUILLMAR_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QUILLMAR_CMAKE_ARGS:-} \
+# A build folder made earlier keeps its generator: CMake refuses to switch one.
+generator="-G Ninja"
+[ ! -f "$build_dir/CMakeCache.txt" ] || generator=""
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo ${QUILLMAR_CMAKE_ARGS:-} \
   >/dev/null
 cmake --build "$build_dir"

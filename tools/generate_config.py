@@ -61,6 +61,33 @@ WINDOW_FIELDS = [
     ("backgroundColor", "background_color", "null_only"),
 ]
 
+# Every key the generator reads, by the object that holds it; any other key is refused, so a
+# variant cannot believe it set something the program never sees. Window fields and plugin
+# settings are checked on their own.
+KNOWN_KEYS = {
+    "": {"productName", "version", "identifier", "package", "app", "bundle", "plugins", "variant"},
+    "package": {"authors", "description", "name"},
+    "app": {"globalScriptInterface", "windows", "security", "trayIcon"},
+    "app.security": {"csp", "devCsp", "freezePrototype", "assetProtocol", "remoteOrigin"},
+    "app.security.assetProtocol": {"enable", "scope"},
+    "bundle": {"icon", "windows"},
+    "bundle.windows": {"webviewInstallMode"},
+    "bundle.windows.webviewInstallMode": {"type", "silent", "path"},
+    "variant": {"extraRootCertificate", "testHooks"},
+}
+
+# Settings the context carries but nothing in the program acts on: only the value in force is
+# accepted, so a different one fails the build instead of being silently without effect.
+INERT_SETTINGS = [
+    # (path, accepted value, what the program does)
+    ("app.security.csp", None, "applies no content-security policy"),
+    ("app.security.devCsp", None, "applies no content-security policy"),
+    ("app.security.freezePrototype", False, "injects no prototype-freezing script"),
+    ("app.security.assetProtocol.enable", False, "serves no asset protocol"),
+    ("app.security.assetProtocol.scope", [], "serves no asset protocol"),
+    ("app.trayIcon", None, "shows no tray icon"),
+]
+
 INSTALL_KINDS = {
     "downloadBootstrapper": "download_bootstrapper",
     "embedBootstrapper": "embed_bootstrapper",
@@ -72,6 +99,30 @@ INSTALL_KINDS = {
 
 class ConfigError(Exception):
     pass
+
+
+def member(config, path: str, default=None):
+    """The value at a dotted path, or default when a step is missing."""
+    value = config
+    for key in path.split("."):
+        if not isinstance(value, dict) or key not in value:
+            return default
+        value = value[key]
+    return value
+
+
+def check_keys(config) -> None:
+    for path, allowed in KNOWN_KEYS.items():
+        section = member(config, path, {}) if path else config
+        if not isinstance(section, dict):
+            raise ConfigError(f"{path} must be an object")
+        for key in sorted(set(section) - allowed):
+            name = f"{path}.{key}" if path else key
+            raise ConfigError(f"unknown configuration key {name}: the program has no such setting")
+    for path, accepted, effect in INERT_SETTINGS:
+        value = member(config, path, accepted)
+        if value != accepted or type(value) is not type(accepted):
+            raise ConfigError(f"{path} must be {json.dumps(accepted)}: the program {effect}")
 
 
 def cpp_text(value: str) -> str:
@@ -162,6 +213,32 @@ def json_literal(value) -> str:
     return f"[] {{\n      nlohmann::json o = nlohmann::json::object();{members}\n      return o;\n    }}()"
 
 
+def optional_text(value) -> str:
+    return "std::nullopt" if value is None else f"std::string{{{view(value)}}}"
+
+
+def render_security(config):
+    asset_scope = member(config, "app.security.assetProtocol.scope", [])
+    scope = ", ".join(f"std::string{{{view(path)}}}" for path in asset_scope)
+
+    def flag(path):
+        return "true" if member(config, path, False) else "false"
+
+    return [
+        "SecurityConfig security() {",
+        "  SecurityConfig security;",
+        f"  security.csp = {optional_text(member(config, 'app.security.csp'))};",
+        f"  security.dev_csp = {optional_text(member(config, 'app.security.devCsp'))};",
+        f"  security.freeze_prototype = {flag('app.security.freezePrototype')};",
+        f"  security.asset_protocol_enabled = {flag('app.security.assetProtocol.enable')};",
+        f"  security.asset_protocol_scope = {{{scope}}};",
+        "  return security;",
+        "}",
+        "",
+        f"bool tray_icon() {{ return {'false' if member(config, 'app.trayIcon') is None else 'true'}; }}",
+    ]
+
+
 def render(config, extra_root_pem: str, test_hooks: bool) -> str:
     package = config.get("package", {})
     app = config["app"]
@@ -197,6 +274,8 @@ def render(config, extra_root_pem: str, test_hooks: bool) -> str:
         f"bool global_script_interface() {{ return {'true' if app.get('globalScriptInterface') else 'false'}; }}")
     out.append("")
     out += render_windows(app["windows"])
+    out.append("")
+    out += render_security(config)
     out.append("")
     icons = ", ".join(view(i) for i in bundle.get("icon", []))
     out.append(f"std::vector<std::string_view> bundle_icons() {{ return {{{icons}}}; }}")
@@ -237,13 +316,15 @@ def main() -> int:
     source, output = sys.argv[1:]
     with open(source, encoding="utf-8") as f:
         config = json.load(f)
-    variant = config.get("variant", {})
-    pem = ""
-    if variant.get("extraRootCertificate"):
-        pem_path = os.path.join(os.path.dirname(os.path.abspath(source)), variant["extraRootCertificate"])
-        with open(pem_path, encoding="ascii") as f:
-            pem = f.read()
     try:
+        check_keys(config)
+        variant = config.get("variant", {})
+        pem = ""
+        if variant.get("extraRootCertificate"):
+            pem_path = os.path.join(os.path.dirname(os.path.abspath(source)),
+                                    variant["extraRootCertificate"])
+            with open(pem_path, encoding="ascii") as f:
+                pem = f.read()
         text = render(config, pem, bool(variant.get("testHooks", False)))
     except (ConfigError, KeyError) as error:
         print(f"{source}: {error}", file=sys.stderr)

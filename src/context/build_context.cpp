@@ -31,6 +31,8 @@ AppConfig build_config() {
   config.identifier = std::string{compiled::identifier()};
   config.app.windows = build_windows();
   config.app.global_script_interface = compiled::global_script_interface();
+  config.app.security = compiled::security();
+  config.app.tray_icon = compiled::tray_icon();
   for (auto icon : compiled::bundle_icons()) config.bundle.icons.emplace_back(icon);
   config.bundle.webview_install_mode = compiled::webview_install_mode();
   config.plugins = compiled::plugin_settings();

@@ -28,6 +28,8 @@ std::vector<std::string_view> bundle_icons();
 WebviewInstallMode webview_install_mode();
 PluginSettings plugin_settings();
 std::string_view remote_origin();  // the access table's remote-page pattern
+SecurityConfig security();
+bool tray_icon();
 
 // An extra root certificate (PEM) a staging or test variant trusts besides the compiled-in roots;
 // empty in production.

@@ -47,5 +47,18 @@ class LaterStartupFailures(E2ECase):
                 self.assertEqual(self.update_server.paths(), [])
 
 
+class MainThreadFatalStop(E2ECase):
+    def test_a_fatal_stop_on_the_main_thread_exits_101_after_its_report(self):
+        # The fault stops inside the start-up hook, which the event loop runs on the main thread.
+        program = self.start_program(env={"QUILLMAR_TEST_FAULT": "main-thread-stop"})
+        self.assertEqual(program.wait(timeout=60), 101)
+        self.assertRegex(program.stderr.decode("utf-8"),
+                         r"thread 'main' stopped at src/app/on_setup\.cpp:\d+:\d+:\n"
+                         r"the start-up hook returned an error: "
+                         r'TestFault\("requested by QUILLMAR_TEST_FAULT"\)\n')
+        self.assertEqual(program.stdout, b"")
+        self.assertEqual(self.update_server.paths(), [])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -2,6 +2,7 @@
 server, the question answered with real key presses, the progress lines, the signature check
 with the real minisign, and the installer launch."""
 import os
+import re
 import tempfile
 import time
 import unittest
@@ -12,6 +13,7 @@ from harness.program import DIALOG_TITLE, FATAL_REPORT
 
 DECLINED = "用户选择稍后更新\n".encode()
 DONE = "下载完成\n".encode()
+TASK_REPORT = re.compile(rb"thread 'worker-\d+' stopped at src/app/self_update\.cpp:\d+:\d+:\n")
 
 
 def progress(counts, total) -> bytes:
@@ -85,6 +87,8 @@ class CheckFailure(UpdateCase):
                 program, window = self.start_with_window()
                 stderr = program.wait_for_stderr(FATAL_REPORT, 20)
                 self.assertIn(FATAL_REPORT, stderr)
+                # The report names the line and column of the place that stopped.
+                self.assertRegex(stderr, TASK_REPORT)
                 if text is not None:
                     self.assertIn(text, stderr)
                 time.sleep(1)
@@ -93,6 +97,44 @@ class CheckFailure(UpdateCase):
                 self.assertEqual(self.package_requests(), [])
                 self.assert_still_serving(program, window)
                 program.stop()
+
+
+class ClosedStandardStreams(UpdateCase):
+    """Started without standard output or error, as some launchers start it: what the flow
+    prints goes nowhere, and the program still works and ends as usual."""
+
+    def assert_closes_and_exits_0(self, program, window):
+        self.assert_still_serving(program, window)
+        xwindows.close(self.display, window)
+        self.assertEqual(program.wait(timeout=15), 0, "the window did not close the program")
+        self.assertEqual(program.stdout, b"")
+        self.assertNotIn(FATAL_REPORT, program.stderr)
+
+    def test_declined_question_without_standard_output(self):
+        self.offer("1.0.2", packages.PLAIN_2500)
+        program, window = self.start_with_window(closed_streams=(1,))
+        dialog = program.wait_for_dialog()
+        self.assertIsNotNone(dialog, "the update question did not appear")
+        xwindows.press_key(self.display, dialog, "Escape")
+        deadline = time.monotonic() + 10
+        while program.windows(DIALOG_TITLE) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual(program.windows(DIALOG_TITLE), [], "the question stayed open")
+        # Time for the refusal line to be written before the window goes.
+        time.sleep(1)
+        self.assertEqual(self.package_requests(), [])
+        self.assert_closes_and_exits_0(program, window)
+
+    def test_failed_check_without_standard_error(self):
+        self.update_server.route("/latest.json", server.status_response(500))
+        program, window = self.start_with_window(closed_streams=(2,))
+        self.assertIsNotNone(
+            self.update_server.wait_for_request("/latest.json", 20, program.is_running),
+            "no update check")
+        # Time for the task's fatal report to be written before the window goes.
+        time.sleep(2)
+        self.assertEqual(program.windows(DIALOG_TITLE), [])
+        self.assert_closes_and_exits_0(program, window)
 
 
 class Declined(UpdateCase):

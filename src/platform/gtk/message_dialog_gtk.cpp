@@ -1,8 +1,6 @@
-#include <gtk/gtk.h>
+#include "platform/gtk/message_dialog_gtk.h"
 
 #include <future>
-
-#include "platform/message_dialog.h"
 
 namespace quillmar::platform {
 namespace {
@@ -17,6 +15,31 @@ GtkMessageType message_type(MessageKind kind) {
       break;
   }
   return GTK_MESSAGE_INFO;
+}
+
+const char* icon_name(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::warning:
+      return "dialog-warning";
+    case MessageKind::error:
+      return "dialog-error";
+    case MessageKind::info:
+      break;
+  }
+  return "dialog-information";
+}
+
+// GTK 3 message dialogs no longer draw an icon of their own: put the theme's image in front of
+// the text, where the dialog's layout keeps a place for it.
+void add_kind_image(GtkMessageDialog* dialog, MessageKind kind) {
+  GtkWidget* row = gtk_widget_get_parent(gtk_message_dialog_get_message_area(dialog));
+  if (!GTK_IS_BOX(row)) return;
+  GtkWidget* image = gtk_image_new_from_icon_name(icon_name(kind), GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_halign(image, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(row), image, 0);
+  gtk_widget_show(image);
 }
 
 bool has_custom_labels(const MessageQuestion& question) {
@@ -56,20 +79,11 @@ void on_response(GtkDialog* dialog, gint response, gpointer raw) {
 
 // Runs on the main thread; returns at once, the answer arrives through the promise.
 void show(const MessageQuestion& question, std::promise<bool> answer) {
-  bool custom = has_custom_labels(question);
-  GtkWidget* dialog = gtk_message_dialog_new(
-      nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(question.kind),
-      custom ? GTK_BUTTONS_NONE : buttons_type(question.buttons), "%s", question.message.c_str());
+  GtkWidget* dialog = gtk::make_message_dialog(question);
   if (dialog == nullptr) {
     answer.set_value(false);
     return;
   }
-  if (custom) add_labelled_buttons(GTK_DIALOG(dialog), question);
-  gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.buttons == MessageButtons::yes_no
-                                                          ? GTK_RESPONSE_YES
-                                                          : GTK_RESPONSE_OK);
   g_signal_connect(dialog, "response", G_CALLBACK(on_response),
                    new std::promise<bool>(std::move(answer)));
   gtk_widget_show(dialog);
@@ -77,6 +91,22 @@ void show(const MessageQuestion& question, std::promise<bool> answer) {
 }
 
 }  // namespace
+
+GtkWidget* gtk::make_message_dialog(const MessageQuestion& question) {
+  bool custom = has_custom_labels(question);
+  GtkWidget* dialog = gtk_message_dialog_new(
+      nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(question.kind),
+      custom ? GTK_BUTTONS_NONE : buttons_type(question.buttons), "%s", question.message.c_str());
+  if (dialog == nullptr) return nullptr;
+  add_kind_image(GTK_MESSAGE_DIALOG(dialog), question.kind);
+  if (custom) add_labelled_buttons(GTK_DIALOG(dialog), question);
+  gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.buttons == MessageButtons::yes_no
+                                                          ? GTK_RESPONSE_YES
+                                                          : GTK_RESPONSE_OK);
+  return dialog;
+}
 
 Result<bool> ask_and_wait(MainThreadQueue& main_thread, const MessageQuestion& question) {
   return start_and_wait<bool>(

@@ -40,16 +40,16 @@ class E2ECase(unittest.TestCase):
     def setUp(self):
         self.reset_servers()
 
-    def start_program(self, env=None, args=()) -> Program:
-        program = Program(self.settings, self.display, env, args)
+    def start_program(self, env=None, args=(), closed_streams=()) -> Program:
+        program = Program(self.settings, self.display, env, args, closed_streams)
         program.start()
         self.addCleanup(program.stop)
         self.addCleanup(self._describe_on_failure, program)
         return program
 
-    def start_with_window(self, env=None) -> tuple:
+    def start_with_window(self, env=None, closed_streams=()) -> tuple:
         """Starts the program and waits for its main window; returns (program, window id)."""
-        program = self.start_program(env)
+        program = self.start_program(env, closed_streams=closed_streams)
         window = program.wait_for_window()
         self.assertIsNotNone(window, "the main window did not appear")
         return program, window

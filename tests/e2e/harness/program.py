@@ -60,11 +60,14 @@ class Program:
     """One run of quillmar_e2e. Its home, XDG folders and temporary folder are private to the
     run; links it opens through the desktop's default handler are recorded instead of opened."""
 
-    def __init__(self, settings, display: Display, env: Optional[dict] = None, args=()):
+    def __init__(self, settings, display: Display, env: Optional[dict] = None, args=(),
+                 closed_streams=()):
         self._settings = settings
         self._display = display
         self._extra_env = dict(env or {})
         self._args = list(args)
+        # Standard descriptors (1, 2) the program starts without, as some launchers start it.
+        self._closed_streams = tuple(closed_streams)
         self._folder = tempfile.TemporaryDirectory(prefix="quillmar-e2e-run-")
         self.folder = self._folder.name
         self.temp_folder = os.path.join(self.folder, "tmp")
@@ -83,8 +86,13 @@ class Program:
     # Life cycle.
 
     def start(self) -> None:
+        command = [self._settings.program, *self._args]
+        if self._closed_streams:
+            # The shell closes them and then becomes the program, so its pid is the program's.
+            closing = " ".join(f"{fd}>&-" for fd in self._closed_streams)
+            command = ["/bin/sh", "-c", f'exec "$@" {closing}', "sh", *command]
         self._process = subprocess.Popen(
-            [self._settings.program, *self._args], env=self._environment(),
+            command, env=self._environment(),
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
             cwd=self.folder)
         self._stdout = _Capture(self._process.stdout, "program-stdout")

@@ -25,9 +25,7 @@ TEST(BuildContext, IdentityAndSwitches) {
   EXPECT_EQ(context.config.version, "1.0.1");
   EXPECT_EQ(context.config.identifier, "com.quillmar.app");
   EXPECT_TRUE(context.config.app.global_script_interface);
-  EXPECT_FALSE(context.config.app.security.csp);
-  EXPECT_FALSE(context.config.app.security.freeze_prototype);
-  EXPECT_FALSE(context.config.app.security.asset_protocol_enabled);
+  EXPECT_EQ(context.config.app.security, SecurityConfig{});
   EXPECT_FALSE(context.config.app.tray_icon);
   EXPECT_EQ(
       context.config.bundle.icons,
@@ -91,9 +89,10 @@ TEST(BuildContext, PluginSettings) {
   EXPECT_EQ(updater.size(), 2u);
   EXPECT_EQ(updater.begin().key(), "endpoints");  // members ordered by name
   ASSERT_EQ(updater.at("endpoints").size(), 1u);
-  auto endpoint = updater.at("endpoints").at(0).get<std::string>();
-  EXPECT_TRUE(endpoint.starts_with("https://"));
-  EXPECT_TRUE(endpoint.ends_with("/latest.json"));
+  auto endpoint = base::Url::parse(updater.at("endpoints").at(0).get<std::string>());
+  ASSERT_TRUE(endpoint);
+  EXPECT_EQ(endpoint->scheme(), "https");
+  EXPECT_EQ(endpoint->pathname(), "/latest.json");
   EXPECT_EQ(updater.at("pubkey").get<std::string>().size(), 152u);
   for (auto absent : {"shell", "dialog", "process"}) EXPECT_FALSE(settings.contains(absent));
 }

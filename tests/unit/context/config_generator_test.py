@@ -57,19 +57,52 @@ class VariantConfiguration(unittest.TestCase):
         self.assertIn("BEGIN CERTIFICATE", root[0])
         self.assertIn(str(len(pem)), root[0])
 
-    def test_unknown_window_field_is_refused(self):
-        with open(PRODUCTION, encoding="utf-8") as f:
-            config = json.load(f)
-        config["app"]["windows"][0]["colour"] = "red"
-        with tempfile.TemporaryDirectory() as tmp:
-            variant = os.path.join(tmp, "variant.json")
-            with open(variant, "w", encoding="utf-8") as f:
-                json.dump(config, f)
-            result = subprocess.run([sys.executable, GENERATOR, variant, os.path.join(tmp, "o.cpp")],
-                                    capture_output=True, text=True)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("unknown window fields: ['colour']", result.stderr)
-        self.assertFalse(os.path.exists(os.path.join(tmp, "o.cpp")))
+    def test_keys_without_effect_are_refused_by_name(self):
+        def set_at(path, value):
+            def change(config):
+                *parents, last = path.split(".")
+                section = config
+                for key in parents:
+                    section = section.setdefault(key, {})
+                section[last] = value
+            return change
+
+        cases = [
+            (set_at("app.windows", [{"colour": "red"}]), "unknown window fields: ['colour']"),
+            (set_at("app.security.headers", {"X-Frame-Options": "DENY"}),
+             "unknown configuration key app.security.headers"),
+            (set_at("app.security.capabilities", []),
+             "unknown configuration key app.security.capabilities"),
+            (set_at("app.security.dangerousRemoteAccess", True),
+             "unknown configuration key app.security.dangerousRemoteAccess"),
+            (set_at("bundel", {}), "unknown configuration key bundel"),
+            (set_at("variant.testHook", True), "unknown configuration key variant.testHook"),
+            (set_at("app.security.csp", "default-src 'self'"),
+             "app.security.csp must be null: the program applies no content-security policy"),
+            (set_at("app.security.devCsp", "default-src 'self'"), "app.security.devCsp must be null"),
+            (set_at("app.security.freezePrototype", True),
+             "app.security.freezePrototype must be false"),
+            (set_at("app.security.assetProtocol.enable", True),
+             "app.security.assetProtocol.enable must be false"),
+            (set_at("app.security.assetProtocol.scope", ["$APPDATA/**"]),
+             "app.security.assetProtocol.scope must be []"),
+            (set_at("app.trayIcon", {"iconPath": "icons/32x32.png"}), "app.trayIcon must be null"),
+        ]
+        for change, message in cases:
+            with self.subTest(message):
+                with open(PRODUCTION, encoding="utf-8") as f:
+                    config = json.load(f)
+                change(config)
+                with tempfile.TemporaryDirectory() as tmp:
+                    variant = os.path.join(tmp, "variant.json")
+                    with open(variant, "w", encoding="utf-8") as f:
+                        json.dump(config, f)
+                    out = os.path.join(tmp, "o.cpp")
+                    result = subprocess.run([sys.executable, GENERATOR, variant, out],
+                                            capture_output=True, text=True)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(message, result.stderr)
+                    self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":
