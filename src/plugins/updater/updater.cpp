@@ -9,6 +9,7 @@
 #include "base/minisign.h"
 #include "base/url.h"
 #include "base/utf8.h"
+#include "platform/path_text.h"
 #include "plugins/updater/content_length.h"
 #include "plugins/updater/install_plan.h"
 #include "plugins/updater/installer_files.h"
@@ -248,11 +249,12 @@ Result<void> Updater::install(const UpdateOffer& offer,
 
   std::span<const std::string> own_arguments{environment_.arguments};
   if (!own_arguments.empty()) own_arguments = own_arguments.subspan(1);
-  InstallCommand command =
-      installer_kind == InstallerKind::windows_installer
-          ? windows_installer_command(installer.string(), settings_.windows, own_arguments,
-                                      environment_.environment_variable("SYSTEMROOT"))
-          : executable_install_command(installer.string(), settings_.windows, own_arguments);
+  InstallCommand command = installer_kind == InstallerKind::windows_installer
+                               ? windows_installer_command(
+                                     platform::utf8_from_path(installer), settings_.windows,
+                                     own_arguments, environment_.environment_variable("SYSTEMROOT"))
+                               : executable_install_command(platform::utf8_from_path(installer),
+                                                            settings_.windows, own_arguments);
 
   if (environment_.before_exit) environment_.before_exit();
   // Whatever the launch gives, the process ends: the installer replaces this program.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/http_client.h"
+#include "platform/proxy_source.h"
 
 namespace quillmar::platform {
 
@@ -104,11 +105,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
 }
 
-std::string_view scheme_of(std::string_view url) {
-  auto colon = url.find(':');
-  return colon == std::string_view::npos ? std::string_view{} : url.substr(0, colon);
-}
-
 class CurlHttpClient final : public HttpClient {
  public:
   explicit CurlHttpClient(const HttpClientOptions& options)
@@ -127,7 +123,7 @@ class CurlHttpClient final : public HttpClient {
       (void)headers.release();
       headers.reset(grown);
     }
-    ProxyChoice proxy = proxy_from_environment(scheme_of(request.url), process_environment);
+    ProxyChoice proxy = proxy_for_request(request.url);
     curl_blob roots{roots_.data(), roots_.size(), CURL_BLOB_NOCOPY};
     char error_text[CURL_ERROR_SIZE] = "";
     Transfer transfer{handler, {}, false, false, std::nullopt, nullptr};

@@ -1,0 +1,129 @@
+// Base folders of a Windows user: the shell's known folders. Roaming and local application data
+// hold the configuration and the data as Windows programs keep them; the application's folders
+// are those joined with the application identifier. $EXE and $RESOURCE are the program's own
+// folder (an installer puts the resources beside the program). Windows has no per-session
+// runtime folder: $RUNTIME is the user's temporary folder, like $TEMP.
+
+#include <system_error>
+
+#include "platform/known_folders.h"
+#include "platform/win32/module_path.h"
+#include "platform/win32/owned_handles.h"
+#include "platform/win32/system_error_text.h"
+#include "platform/win32/windows_api.h"
+
+namespace quillmar::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+Error missing(KnownFolder folder, std::string_view why) {
+  return Error("Path", "no " + std::string(folder_variable(folder)) + " folder on this machine (" +
+                           std::string(why) + ")");
+}
+
+const KNOWNFOLDERID* known_folder_id(KnownFolder folder) {
+  switch (folder) {
+    case KnownFolder::audio:
+      return &FOLDERID_Music;
+    case KnownFolder::cache:
+    case KnownFolder::local_data:
+    case KnownFolder::log:
+      return &FOLDERID_LocalAppData;
+    case KnownFolder::config:
+    case KnownFolder::data:
+      return &FOLDERID_RoamingAppData;
+    case KnownFolder::desktop:
+      return &FOLDERID_Desktop;
+    case KnownFolder::document:
+      return &FOLDERID_Documents;
+    case KnownFolder::download:
+      return &FOLDERID_Downloads;
+    case KnownFolder::font:
+      return &FOLDERID_Fonts;
+    case KnownFolder::home:
+      return &FOLDERID_Profile;
+    case KnownFolder::picture:
+      return &FOLDERID_Pictures;
+    case KnownFolder::public_share:
+      return &FOLDERID_Public;
+    case KnownFolder::template_:
+      return &FOLDERID_Templates;
+    case KnownFolder::video:
+      return &FOLDERID_Videos;
+    default:
+      return nullptr;
+  }
+}
+
+Result<fs::path> shell_folder(KnownFolder folder, const KNOWNFOLDERID& id) {
+  PWSTR raw = nullptr;
+  HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw);
+  win32::CoTaskString path{raw};  // freed even when the call failed
+  if (FAILED(result) || path == nullptr) {
+    return std::unexpected(
+        missing(folder, win32::system_error_text(static_cast<std::uint32_t>(result))));
+  }
+  return fs::path(path.get());
+}
+
+Result<fs::path> temporary_folder(KnownFolder folder) {
+  wchar_t buffer[MAX_PATH + 2];
+  DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
+  if (length == 0 || length > MAX_PATH + 1) {
+    return std::unexpected(missing(folder, win32::system_error_text(GetLastError())));
+  }
+  std::wstring path(buffer, length);
+  // The call ends the folder with a separator; the other folders here have none.
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return fs::path(path);
+}
+
+}  // namespace
+
+KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)
+    : identity_(std::move(identity)), environment_(std::move(environment)) {}
+
+Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
+  auto app_folder = [&](KnownFolder parent) -> Result<fs::path> {
+    if (identity_.identifier.empty()) {
+      return std::unexpected(missing(folder, "the application has no identifier"));
+    }
+    auto root = resolve(parent);
+    if (!root) return std::unexpected(missing(folder, root.error().message()));
+    return *root / fs::path(identity_.identifier);
+  };
+  auto executable_folder = [&]() -> Result<fs::path> {
+    fs::path program = identity_.executable;
+    if (program.empty()) program = win32::running_program_path();
+    if (program.empty())
+      return std::unexpected(missing(folder, "the program's own path is unknown"));
+    return program.parent_path();
+  };
+
+  switch (folder) {
+    case KnownFolder::executable:
+    case KnownFolder::resource:
+      return executable_folder();
+    case KnownFolder::temp:
+    case KnownFolder::runtime:
+      return temporary_folder(folder);
+    case KnownFolder::app:
+    case KnownFolder::app_config:
+      return app_folder(KnownFolder::config);
+    case KnownFolder::app_data:
+      return app_folder(KnownFolder::data);
+    case KnownFolder::app_local_data:
+      return app_folder(KnownFolder::local_data);
+    case KnownFolder::app_cache:
+      return app_folder(KnownFolder::cache);
+    case KnownFolder::app_log:
+      return app_folder(KnownFolder::log);
+    default:
+      break;
+  }
+  if (const KNOWNFOLDERID* id = known_folder_id(folder)) return shell_folder(folder, *id);
+  return std::unexpected(missing(folder, "unknown folder"));
+}
+
+}  // namespace quillmar::platform

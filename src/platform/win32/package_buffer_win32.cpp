@@ -1,0 +1,85 @@
+// The package buffer in reserved address space: growing commits more of the reservation in
+// place, so what the buffer holds is never copied until a package outgrows the reservation.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/package_buffer.h"
+#include "platform/win32/windows_api.h"
+
+namespace quillmar::platform {
+namespace {
+
+constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
+// Address space only; nothing of it is memory until committed.
+constexpr std::size_t kReservation = std::size_t{16} << 30;
+constexpr std::size_t kCommitUnit = std::size_t{64} << 10;
+
+std::size_t round_up(std::size_t n, std::size_t unit) {
+  return (n + unit - 1) / unit * unit;
+}
+
+// A reservation is made this large for the capacity it first holds; while the capacity stays
+// within it, the same call on the current capacity gives its size back.
+std::size_t reservation_for(std::size_t capacity) {
+  return std::max(kReservation, capacity);
+}
+
+}  // namespace
+
+PackageBuffer::PackageBuffer(PackageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
+  if (this != &other) {
+    PackageBuffer old{std::move(*this)};
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+PackageBuffer::~PackageBuffer() {
+  if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
+}
+
+void PackageBuffer::reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  capacity = round_up(capacity, kCommitUnit);
+  if (data_ != nullptr && capacity <= reservation_for(capacity_)) {
+    if (VirtualAlloc(data_ + capacity_, capacity - capacity_, MEM_COMMIT, PAGE_READWRITE) ==
+        nullptr) {
+      throw std::bad_alloc();
+    }
+    capacity_ = capacity;
+    return;
+  }
+  // A new reservation, large enough that growing on in it needs no further copy.
+  void* base = VirtualAlloc(nullptr, reservation_for(capacity), MEM_RESERVE, PAGE_NOACCESS);
+  if (base == nullptr || VirtualAlloc(base, capacity, MEM_COMMIT, PAGE_READWRITE) == nullptr) {
+    if (base != nullptr) VirtualFree(base, 0, MEM_RELEASE);
+    throw std::bad_alloc();
+  }
+  auto* grown = static_cast<std::uint8_t*>(base);
+  if (data_ != nullptr) {
+    std::memcpy(grown, data_, size_);
+    VirtualFree(data_, 0, MEM_RELEASE);
+  }
+  data_ = grown;
+  capacity_ = capacity;
+}
+
+void PackageBuffer::append(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (bytes.size() > capacity_ - size_) {
+    reserve(std::max({size_ + bytes.size(), capacity_ * 2, kFirstCapacity}));
+  }
+  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+}  // namespace quillmar::platform

@@ -1,0 +1,185 @@
+// The Windows backend of the file seam: handles opened below a folder's handle, names never
+// followed, the real path read from the handle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+#include "platform/win32/windows_api.h"
+
+namespace quillmar::platform {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// A fresh folder under the temporary folder whose name holds a blank and Chinese characters.
+class Folder {
+ public:
+  Folder() {
+    std::random_device random;
+    path_ =
+        stdfs::temp_directory_path() /
+        path_from_utf8("quillmar 测试 " + std::to_string(random()) + "-" + std::to_string(next_++));
+    stdfs::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    stdfs::remove_all(path_, ignored);
+  }
+  const stdfs::path& path() const { return path_; }
+  stdfs::path operator/(const char* name) const { return path_ / path_from_utf8(name); }
+
+ private:
+  static inline int next_ = 0;
+  stdfs::path path_;
+};
+
+std::string contents(const stdfs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream all;
+  all << file.rdbuf();
+  return all.str();
+}
+
+std::span<const std::uint8_t> bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+Directory open_folder(const stdfs::path& path) {
+  auto folder = Directory::open(utf8_from_path(path));
+  if (!folder) ADD_FAILURE() << utf8_from_path(path) << ": " << folder.error().text;
+  return folder ? std::move(*folder) : Directory{};
+}
+
+TEST(FileSystemWin32Test, PathsCompareAsWindowsDoes) {
+  PathRules rules = native_path_rules();
+  EXPECT_TRUE(rules.ascii_case_insensitive);
+  EXPECT_TRUE(rules.backslash_separates);
+}
+
+TEST(FileSystemWin32Test, RealPathComesFromTheHandle) {
+  Folder root;
+  stdfs::create_directories(root / "real\\inner");
+  // Either separator and any letter case reach the folder; the handle says where it is.
+  Directory folder = open_folder(root / "REAL/inner");
+  std::string real = utf8_from_path(stdfs::canonical(root / "real\\inner"));
+  auto path = folder.real_path();
+  ASSERT_TRUE(path) << path.error().text;
+  EXPECT_TRUE(path->size() > 3 && (*path)[1] == ':' && (*path)[2] == '\\') << *path;
+  EXPECT_EQ(stdfs::path(path_from_utf8(*path)), stdfs::path(path_from_utf8(real)));
+  // On Windows the handle of a folder whose parent is renamed then reports the new name. Wine 8
+  // keeps reporting the name the folder had when it was opened, so that is not checked here.
+}
+
+TEST(FileSystemWin32Test, NamesAreSingleComponents) {
+  Folder root;
+  std::ofstream(root / "a.txt") << "a";
+  Directory dir = open_folder(root.path());
+  for (const char* bad : {"", "..", "sub\\a.txt", "sub/a.txt", "a.txt:stream", "C:a.txt"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(dir.status_of(bad).error().text, "invalid file name");
+    EXPECT_EQ(dir.open_file(bad, {}).error().text, "invalid file name");
+  }
+  EXPECT_EQ(dir.status_of(".")->kind, EntryKind::directory);
+}
+
+TEST(FileSystemWin32Test, FilesAndFolders) {
+  Folder root;
+  Directory dir = open_folder(root.path());
+  OpenMode create_new{.read = false, .write = true, .creation = Creation::create_new};
+  auto file = dir.open_file("a.txt", create_new);
+  ASSERT_TRUE(file) << file.error().text;
+  ASSERT_TRUE(file->write_all(bytes("hello world")));
+  ASSERT_TRUE(file->truncate(5));
+  ASSERT_TRUE(file->sync());
+  EXPECT_EQ(file->status()->size, 5u);
+  EXPECT_EQ(file->status()->kind, EntryKind::file);
+  EXPECT_FALSE(file->status()->posix.has_value());
+  ASSERT_TRUE(file->close());
+  EXPECT_EQ(contents(root / "a.txt"), "hello");
+  EXPECT_EQ(dir.open_file("a.txt", create_new).error().code, FileErrorCode::already_exists);
+  EXPECT_EQ(dir.open_file("none", {}).error().code, FileErrorCode::not_found);
+  EXPECT_EQ(dir.open_file("A.TXT", {}).has_value(), true);
+
+  OpenMode append{.read = false, .append = true};
+  auto appending = dir.open_file("a.txt", append);
+  ASSERT_TRUE(appending);
+  ASSERT_TRUE(appending->seek(0, SeekOrigin::start));
+  ASSERT_TRUE(appending->write_all(bytes("!")));
+  ASSERT_TRUE(appending->close());
+  EXPECT_EQ(contents(root / "a.txt"), "hello!");
+
+  auto reading = dir.open_file("a.txt", {});
+  ASSERT_TRUE(reading);
+  std::uint8_t buffer[3];
+  EXPECT_EQ(reading->seek(-2, SeekOrigin::end).value(), 4u);
+  EXPECT_EQ(reading->read(buffer).value(), 2u);
+  EXPECT_EQ(reading->read(buffer).value(), 0u);
+  // Where removal cannot take POSIX semantics (Wine), a file still open elsewhere stays until
+  // that handle closes.
+  ASSERT_TRUE(reading->close());
+
+  ASSERT_TRUE(dir.make_directory("sub", 0755));
+  EXPECT_EQ(dir.make_directory("sub", 0755).error().code, FileErrorCode::already_exists);
+  EXPECT_EQ(dir.open_file("sub", {}).error().code, FileErrorCode::is_a_directory);
+  EXPECT_EQ(dir.open_directory("a.txt").error().code, FileErrorCode::not_a_directory);
+  std::ofstream(root / "sub\\x") << "x";
+  EXPECT_EQ(dir.remove_directory("sub").error().code, FileErrorCode::not_empty);
+  auto entries = dir.entries().value();
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "a.txt");
+  EXPECT_EQ(entries[0].kind, EntryKind::file);
+  EXPECT_EQ(entries[1].name, "sub");
+  EXPECT_EQ(entries[1].kind, EntryKind::directory);
+
+  Directory sub = dir.open_directory("sub").value();
+  auto refused = dir.move_entry("a.txt", sub, "x", Directory::Replace::refused);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, FileErrorCode::already_exists) << refused.error().text;
+  EXPECT_EQ(contents(root / "sub\\x"), "x");
+  auto moved = dir.move_entry("a.txt", sub, "x", Directory::Replace::allowed);
+  ASSERT_TRUE(moved) << moved.error().text;
+  EXPECT_EQ(contents(root / "sub\\x"), "hello!");
+  EXPECT_FALSE(stdfs::exists(root / "a.txt"));
+  ASSERT_TRUE(sub.remove_file("x"));
+  EXPECT_FALSE(stdfs::exists(root / "sub\\x"));
+  EXPECT_TRUE(sub.entries().value().empty());
+  // Without POSIX semantics (Wine) a folder goes only once no handle holds it open.
+  sub = Directory{};
+  auto removed = dir.remove_directory("sub");
+  ASSERT_TRUE(removed) << removed.error().text;
+  EXPECT_TRUE(dir.entries().value().empty());
+}
+
+TEST(FileSystemWin32Test, ReadOnlyFilesAreRemovedAsOnPosix) {
+  Folder root;
+  Directory dir = open_folder(root.path());
+  auto file = dir.open_file(
+      "r.txt", {.read = false, .write = true, .creation = Creation::create, .permissions = 0444});
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->close());
+  EXPECT_TRUE(dir.status_of("r.txt")->readonly);
+  auto removed = dir.remove_file("r.txt");
+  EXPECT_TRUE(removed) << removed.error().text;
+}
+
+TEST(FileSystemWin32Test, PrivateDirectories) {
+  Folder root;
+  auto a = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
+  auto b = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(*a, *b);
+  EXPECT_EQ(path_from_utf8(*a).parent_path(), stdfs::canonical(root.path()));
+  EXPECT_TRUE(path_from_utf8(*a).filename().wstring().starts_with(L"Quillmar Ai-1.0.2-updater-"));
+  EXPECT_EQ(make_private_directory(utf8_from_path(root / "absent"), "x-").error().code,
+            FileErrorCode::not_found);
+}
+
+}  // namespace
+}  // namespace quillmar::platform
