@@ -1,11 +1,12 @@
 // Exhausted memory ends the process at once: the failing size is reported without allocating,
-// nothing is cleaned up, and the exit is an abort rather than the start-up failure code.
-#include <unistd.h>
-
+// nothing is cleaned up, and the end is the system's fail-fast rather than the start-up failure
+// code.
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include "app/fatal_exit.h"
+#include "platform/fail_fast.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ namespace {
   } while (size != 0);
   while (count != 0) text[length++] = digits[--count];
   for (const char* tail = " bytes failed\n"; *tail != '\0'; ++tail) text[length++] = *tail;
-  [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, length);
-  std::abort();
+  quillmar::platform::report_and_fail_fast({text, length});
 }
 
 void* allocate(std::size_t size) {
@@ -30,12 +30,22 @@ void* allocate(std::size_t size) {
   out_of_memory(size);
 }
 
+// Over-aligned blocks come from malloc too (not every C runtime has aligned_alloc): the block
+// is over-allocated and the start of the malloc block is kept just below the aligned address.
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
   auto align = static_cast<std::size_t>(alignment);
-  std::size_t rounded = (size + align - 1) / align * align;
-  if (rounded == 0) rounded = align;
-  if (void* memory = std::aligned_alloc(align, rounded)) return memory;
-  out_of_memory(size);
+  std::size_t extra = align + sizeof(void*);
+  if (size > SIZE_MAX - extra) out_of_memory(size);
+  void* block = std::malloc(size + extra);
+  if (block == nullptr) out_of_memory(size);
+  auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+  auto aligned = (start + align - 1) & ~static_cast<std::uintptr_t>(align - 1);
+  reinterpret_cast<void**>(aligned)[-1] = block;
+  return reinterpret_cast<void*>(aligned);
+}
+
+void free_aligned(void* memory) noexcept {
+  if (memory != nullptr) std::free(static_cast<void**>(memory)[-1]);
 }
 
 }  // namespace
@@ -71,16 +81,16 @@ void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  free_aligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  free_aligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  free_aligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  free_aligned(p);
 }
 
 namespace quillmar::app {
