@@ -1,15 +1,29 @@
 #!/bin/sh
-# Sets everything up and runs the whole test suite: unit, page-script and end-to-end tests.
+# Sets everything up and runs the whole test suite: unit, page-script and end-to-end tests of the
+# Linux build, then the Windows build's tests under Wine. Arguments go to both ctest runs.
 set -eu
 cd "$(dirname "$0")/.."
 QUILLMAR_CMAKE_ARGS="-DQUILLMAR_WERROR=ON -DQUILLMAR_FUZZ=ON ${QUILLMAR_CMAKE_ARGS:-}" ./scripts/setup.sh
-build_dir="${QUILLMAR_BUILD_DIR:-build}"
-results="Testing/ctest-results.xml"
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error --output-junit "$results" \
-  -j "$(nproc)" "$@"
+QUILLMAR_WINDOWS_CMAKE_ARGS="-DQUILLMAR_WERROR=ON ${QUILLMAR_WINDOWS_CMAKE_ARGS:-}" \
+  ./scripts/build-windows.sh
+
 # ctest passes a run in which tests were skipped or disabled; a green run means every test ran.
-summary="$build_dir/$results"
-if ! grep -q 'skipped="0"' "$summary" || ! grep -q 'disabled="0"' "$summary"; then
-  echo "test.sh: some tests did not run (listed above); that fails the run" >&2
-  exit 1
-fi
+run_tests() {
+  dir="$1"
+  shift
+  results="Testing/ctest-results.xml"
+  status=0
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error --output-junit "$results" \
+    -j "$(nproc)" "$@" || status=$?
+  summary="$dir/$results"
+  if ! grep -q 'skipped="0"' "$summary" || ! grep -q 'disabled="0"' "$summary"; then
+    echo "test.sh: some tests in $dir did not run (listed above); that fails the run" >&2
+    status=1
+  fi
+  return $status
+}
+linux_status=0
+windows_status=0
+run_tests "${QUILLMAR_BUILD_DIR:-build}" "$@" || linux_status=$?
+run_tests "${QUILLMAR_WINDOWS_BUILD_DIR:-build-windows}" "$@" || windows_status=$?
+[ "$linux_status" -eq 0 ] && [ "$windows_status" -eq 0 ]

@@ -18,7 +18,9 @@ version_of() {
 sodium_version="$(version_of libsodium-dev)"
 archive_version="$(version_of libarchive-dev)"
 curl_version="$(version_of libcurl4-openssl-dev)"
-key="sodium-$sodium_version+archive-$archive_version+curl-$curl_version"
+# The recipe's own revision: raised whenever the build steps below change.
+recipe=2
+key="r$recipe+sodium-$sodium_version+archive-$archive_version+curl-$curl_version"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/quillmar/windows-libraries"
 prefix="$cache/$(printf '%s' "$key" | tr -c 'A-Za-z0-9.+-' '_')"
 if [ -f "$prefix/.complete" ]; then
@@ -83,7 +85,9 @@ cmake_library() {
 }
 
 step "libarchive (zlib only)"
-cmake_library "$(echo libarchive-*/)" -DENABLE_ZLIB=ON -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
+# The static zlib by name: with the import library libarchive would call into zlib1.dll.
+cmake_library "$(echo libarchive-*/)" -DENABLE_ZLIB=ON \
+  -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF \
   -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF -DENABLE_LIBB2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF \
   -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_BZip2=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF \
   -DENABLE_PCREPOSIX=OFF -DENABLE_PCRE2POSIX=OFF -DENABLE_LIBGCC=OFF -DPOSIX_REGEX_LIB=NONE \

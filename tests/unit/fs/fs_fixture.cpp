@@ -1,10 +1,10 @@
 #include "unit/fs/fs_fixture.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace quillmar::plugins::fs::testing {
 
@@ -44,10 +44,7 @@ platform::EnvironmentReader environment_of(std::map<std::string, std::string> va
 }
 
 TempHome::TempHome() {
-  std::string pattern = (stdfs::temp_directory_path() / "quillmar-fs-XXXXXX").string();
-  char* made = ::mkdtemp(pattern.data());
-  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = made;
+  root_ = quillmar::testing::make_unique_folder(stdfs::temp_directory_path(), "quillmar-fs-");
   for (const char* folder : {"home", "tmp", "opt/bin", "outside"}) {
     stdfs::create_directories(root_ / folder);
   }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/archive_entry_path.h"
+#include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/zip_archive.h"
 
@@ -26,9 +28,10 @@ std::unexpected<Error> archive_error(archive* a) {
 }
 
 bool has_dot_dot(std::string_view name) {
+  const char* separators = native_path_rules().backslash_separates ? "/\\" : "/";
   std::size_t start = 0;
   while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
+    std::size_t end = name.find_first_of(separators, start);
     if (end == std::string_view::npos) end = name.size();
     if (name.substr(start, end - start) == "..") return true;
     start = end + 1;
@@ -36,20 +39,26 @@ bool has_dot_dot(std::string_view name) {
   return false;
 }
 
+// A name with a root ("/x", and on Windows "\\x", "C:x", "\\\\server\\x") does not stay under
+// the folder it is joined to.
+bool is_rooted(const char* name) {
+  return *name == '/' || path_from_utf8(name).has_root_path();
+}
+
 // libarchive has no target folder of its own, so names are placed under `folder` here. The
 // folder is canonical, so a ".." or a link in the result can only come from the archive, and
 // libarchive's secure flags refuse those.
 Result<void> place_entry(archive_entry* entry, const fs::path& folder) {
-  const char* name = archive_entry_pathname(entry);
+  const char* name = archive_entry_name_utf8(entry);
   if (name == nullptr || *name == '\0') return fail("Extract", "Archive entry has no name");
-  if (*name == '/') return fail("Extract", std::string{"Path is absolute: "} + name);
+  if (is_rooted(name)) return fail("Extract", std::string{"Path is absolute: "} + name);
   if (has_dot_dot(name)) return fail("Extract", std::string{"Path contains '..': "} + name);
-  archive_entry_set_pathname(entry, (folder / name).c_str());
-  if (const char* link = archive_entry_hardlink(entry)) {
-    if (*link == '/' || has_dot_dot(link)) {
+  set_archive_entry_path(entry, folder / path_from_utf8(name));
+  if (const char* link = archive_entry_link_name_utf8(entry)) {
+    if (is_rooted(link) || has_dot_dot(link)) {
       return fail("Extract", std::string{"Hard link leaves the folder: "} + link);
     }
-    archive_entry_set_hardlink(entry, (folder / link).c_str());
+    set_archive_entry_link_path(entry, folder / path_from_utf8(link));
   }
   return {};
 }
