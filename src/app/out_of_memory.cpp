@@ -1,33 +1,21 @@
-// Exhausted memory ends the process at once: the failing size is reported without allocating,
-// nothing is cleaned up, and the end is the system's fail-fast rather than the start-up failure
-// code.
+// Exhausted memory ends the process at once through the one reporter: the failing size is
+// reported without allocating, nothing is cleaned up, and the exit is the fail-fast end rather
+// than the start-up failure code.
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #include "app/fatal_exit.h"
-#include "platform/fail_fast.h"
+#include "platform/out_of_memory.h"
 
 namespace {
 
-[[noreturn]] void out_of_memory(std::size_t size) {
-  char text[64] = "memory allocation of ";
-  std::size_t length = 21;
-  char digits[24];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + size % 10);
-    size /= 10;
-  } while (size != 0);
-  while (count != 0) text[length++] = digits[--count];
-  for (const char* tail = " bytes failed\n"; *tail != '\0'; ++tail) text[length++] = *tail;
-  quillmar::platform::report_and_fail_fast({text, length});
-}
+using quillmar::platform::report_out_of_memory;
 
 void* allocate(std::size_t size) {
   if (size == 0) size = 1;
   if (void* memory = std::malloc(size)) return memory;
-  out_of_memory(size);
+  report_out_of_memory(size);
 }
 
 // Over-aligned blocks come from malloc too (not every C runtime has aligned_alloc): the block
@@ -35,9 +23,9 @@ void* allocate(std::size_t size) {
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
   auto align = static_cast<std::size_t>(alignment);
   std::size_t extra = align + sizeof(void*);
-  if (size > SIZE_MAX - extra) out_of_memory(size);
+  if (size > SIZE_MAX - extra) report_out_of_memory(size);
   void* block = std::malloc(size + extra);
-  if (block == nullptr) out_of_memory(size);
+  if (block == nullptr) report_out_of_memory(size);
   auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
   auto aligned = (start + align - 1) & ~static_cast<std::uintptr_t>(align - 1);
   reinterpret_cast<void**>(aligned)[-1] = block;
