@@ -1,30 +1,46 @@
-# The Wine prefix that every Windows test program runs in: made once under the build tree, with
-# HOME pointing into it, so a test run never touches the user's own ~/.wine.
-set(QUILLMAR_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
-set(QUILLMAR_WINE_HOME "${QUILLMAR_WINE_PREFIX}/home")
+# The Wine prefixes that the Windows test programs run in: made once under the build tree, with
+# HOME pointing into each, so a test run never touches the user's own ~/.wine. Programs without
+# windows share one prefix; programs with windows get another, used by one test at a time on its
+# own display, because Wine's desktop process keeps the display of the program that started it.
 get_filename_component(wine_folder "${QUILLMAR_WINE}" DIRECTORY)
 find_program(QUILLMAR_WINESERVER NAMES wineserver wineserver64 HINTS "${wine_folder}"
              PATHS /usr/lib/wine REQUIRED)
-set(wine_environment WINEPREFIX=${QUILLMAR_WINE_PREFIX} HOME=${QUILLMAR_WINE_HOME} WINEDEBUG=-all)
-# Test programs, and the discovery of their cases, start through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${wine_environment} ${QUILLMAR_WINE})
 
-# The first start of a prefix takes seconds and must end before anything else runs in it.
-set(prefix_ready "${QUILLMAR_WINE_PREFIX}/.quillmar-ready")
-add_custom_command(
-  OUTPUT "${prefix_ready}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${QUILLMAR_WINE_HOME}"
-  COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} ${QUILLMAR_WINE} wineboot --init
-  COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} ${QUILLMAR_WINESERVER} -w
-  COMMAND ${CMAKE_COMMAND} -E touch "${prefix_ready}"
-  COMMENT "Making the Wine prefix of the Windows tests"
-  VERBATIM)
-add_custom_target(quillmar_wine_prefix DEPENDS "${prefix_ready}")
+# quillmar_wine_prefix(<name> <folder>): the prefix in <folder>, made by the target
+# quillmar_<name>; sets <name>_environment and <name>_emulator for programs run in it.
+function(quillmar_wine_prefix name folder)
+  set(environment WINEPREFIX=${folder} HOME=${folder}/home WINEDEBUG=-all)
+  set(ready "${folder}/.quillmar-ready")
+  # The first start of a prefix takes seconds and must end before anything else runs in it.
+  add_custom_command(
+    OUTPUT "${ready}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}/home"
+    COMMAND ${CMAKE_COMMAND} -E env ${environment} ${QUILLMAR_WINE} wineboot --init
+    COMMAND ${CMAKE_COMMAND} -E env ${environment} ${QUILLMAR_WINESERVER} -w
+    COMMAND ${CMAKE_COMMAND} -E touch "${ready}"
+    COMMENT "Making the Wine prefix ${folder}"
+    VERBATIM)
+  add_custom_target(quillmar_${name} ALL DEPENDS "${ready}")
+  set(${name}_environment ${environment} PARENT_SCOPE)
+  set(${name}_emulator ${CMAKE_COMMAND} -E env ${environment} ${QUILLMAR_WINE} PARENT_SCOPE)
+endfunction()
 
-# While the tests run, one wine server stays up: each program then starts in a tenth of the time.
+quillmar_wine_prefix(wine_prefix "${CMAKE_BINARY_DIR}/wine-prefix")
+quillmar_wine_prefix(wine_desktop_prefix "${CMAKE_BINARY_DIR}/wine-desktop-prefix")
+set(QUILLMAR_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+set(QUILLMAR_WINE_DESKTOP_PREFIX "${CMAKE_BINARY_DIR}/wine-desktop-prefix")
+set(QUILLMAR_WINE_DESKTOP_EMULATOR ${wine_desktop_prefix_emulator})
+# Test programs, and the discovery of their cases, start in the shared prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_prefix_emulator})
+
+# While the tests run, one wine server stays up for the shared prefix: each program then starts
+# in a tenth of the time. It runs in the background, detached from ctest's pipes; stopping it
+# twice is no error.
 add_test(NAME wine_prefix.start
-         COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} ${QUILLMAR_WINESERVER} -p)
+         COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c
+                 "\"$0\" -p </dev/null >/dev/null 2>&1 &" ${QUILLMAR_WINESERVER})
 add_test(NAME wine_prefix.stop
-         COMMAND ${CMAKE_COMMAND} -E env ${wine_environment} ${QUILLMAR_WINESERVER} -k)
+         COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c "\"$0\" -k || true"
+                 ${QUILLMAR_WINESERVER})
 set_tests_properties(wine_prefix.start PROPERTIES FIXTURES_SETUP wine_prefix LABELS windows)
 set_tests_properties(wine_prefix.stop PROPERTIES FIXTURES_CLEANUP wine_prefix LABELS windows)

@@ -17,6 +17,7 @@ from harness import processes, server, xwindows  # noqa: E402
 from harness.display import Display  # noqa: E402
 from harness.port_lock import PortLock  # noqa: E402
 from harness.program import _Capture  # noqa: E402
+from wine_desktop import end_wine_server  # noqa: E402
 
 MAIN_TITLE = "Quillmar Ai"
 DIALOG_TITLE = "更新提示"
@@ -167,6 +168,8 @@ class WineCase(unittest.TestCase):
         cls.display = Display()
         cls.display.start()
         cls.addClassCleanup(cls.display.stop)
+        end_wine_server(cls.settings.wine_prefix)
+        cls.addClassCleanup(end_wine_server, cls.settings.wine_prefix)
         cls.update_server = server.HttpsServer(cls.settings, cls.settings.update_port)
         cls.update_server.start()
         cls.addClassCleanup(cls.update_server.stop)

@@ -47,7 +47,7 @@ Finished run_capturing_errors(const char* program) {
 
 TEST(FailFastTest, ExhaustedMemoryIsReportedAndEndsTheProcessAtOnce) {
   Finished finished = run_capturing_errors(QUILLMAR_EXHAUST_MEMORY);
-  EXPECT_EQ(finished.standard_error, "memory allocation of 70368744177664 bytes failed\n");
+  EXPECT_EQ(finished.standard_error, "memory allocation of 4611686018427387904 bytes failed\n");
   // STATUS_STACK_BUFFER_OVERRUN is how the system reports every fail-fast end.
   EXPECT_EQ(finished.exit_code, 0xC0000409u);
 }

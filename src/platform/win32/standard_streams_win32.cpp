@@ -1,5 +1,6 @@
 // A windowed start has no standard handles: the run-time's streams 0 to 2 then fail every write.
-// The null device in their place lets what is printed be dropped without error.
+// The null device in their place lets what is printed be dropped without error. The streams are
+// binary, so the lines arrive as written (UTF-8, "\n"), not with "\r\n" put in.
 #include <fcntl.h>
 #include <io.h>
 
@@ -28,6 +29,7 @@ Result<void> open_missing_standard_streams() {
     // Programs started from here inherit it as their standard stream as well.
     SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
   }
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) _setmode(descriptor, _O_BINARY);
   return {};
 }
 

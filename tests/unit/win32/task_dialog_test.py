@@ -7,18 +7,21 @@ Windows also ends a task dialog that allows cancellation on Escape, with no cons
 nothing on Escape when the only button is OK, so that answer cannot be shown here and is not
 checked.
 
-usage: task_dialog_test.py PROGRAM [EMULATOR...]"""
+usage: task_dialog_test.py PROGRAM WINE_PREFIX [EMULATOR...]"""
 import os
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e_wine"))
 from harness import xwindows  # noqa: E402
 from harness.display import Display  # noqa: E402
+from wine_desktop import end_wine_server  # noqa: E402
 
 TITLE = "更新提示"
 PROGRAM = None
+PREFIX = None
 EMULATOR = []
 
 # Wine draws Chinese text only through a font linked to its dialog fonts.
@@ -43,11 +46,10 @@ class TaskDialogTest(unittest.TestCase):
     def setUpClass(cls):
         cls.display = Display()
         cls.display.start()
+        cls.addClassCleanup(cls.display.stop)
+        end_wine_server(PREFIX)
+        cls.addClassCleanup(end_wine_server, PREFIX)
         link_chinese_font(cls.display)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.stop()
 
     def ask(self, answer):
         probe = subprocess.Popen(EMULATOR + [PROGRAM], env=wine_env(self.display),
@@ -84,5 +86,6 @@ class TaskDialogTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = sys.argv[1]
-    EMULATOR = sys.argv[2:]
+    PREFIX = sys.argv[2]
+    EMULATOR = sys.argv[3:]
     unittest.main(argv=[sys.argv[0], "-v"])
