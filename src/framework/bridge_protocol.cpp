@@ -6,6 +6,7 @@
 
 #include "base/percent_decode.h"
 #include "framework/page_callback.h"
+#include "framework/page_json.h"
 
 namespace quillmar::framework {
 namespace {
@@ -44,9 +45,14 @@ Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
                               "`: send application/json or application/octet-stream");
   }
   if (request.body.empty()) return InvokeBody{nlohmann::json::object()};
-  auto value = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
-  if (value.is_discarded()) return fail("Bridge", "the request body is not valid JSON");
-  return InvokeBody{std::move(value)};
+  auto value =
+      parse_page_json({reinterpret_cast<const char*>(request.body.data()), request.body.size()});
+  if (value) return InvokeBody{std::move(*value)};
+  if (value.error() == PageJsonFault::too_deep) {
+    return fail("Bridge", "the request body is nested deeper than " +
+                              std::to_string(kMaxPageJsonDepth) + " levels");
+  }
+  return fail("Bridge", "the request body is not valid JSON");
 }
 
 std::vector<std::uint8_t> text_bytes(const std::string& text) {
