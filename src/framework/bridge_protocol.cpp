@@ -37,6 +37,13 @@ std::string media_type(std::string_view content_type) {
 }
 
 Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
+  if (request.body_too_large) {
+    return fail("Bridge", "the request body is larger than " +
+                              std::to_string(platform::kMaxBridgeBody) + " bytes");
+  }
+  if (!request.body_error.empty()) {
+    return fail("Bridge", "the request body could not be read: " + request.body_error);
+  }
   auto content_type = find_header(request.headers, "content-type");
   auto type = content_type ? media_type(*content_type) : std::string{};
   if (type == kBytesType) return InvokeBody{request.body};
@@ -66,17 +73,9 @@ Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& re
     return fail("Bridge",
                 "unsupported method `" + request.method + "`: commands are sent with POST");
   }
-  if (request.body_too_large) {
-    return fail("Bridge", "the request body is larger than " +
-                              std::to_string(platform::kMaxBridgeBody) + " bytes");
-  }
-  if (!request.body_error.empty()) {
-    return fail("Bridge", "the request body could not be read: " + request.body_error);
-  }
   auto key = command_key(request.uri);
   if (!key) return std::unexpected(key.error());
   auto body = read_body(request);
-  if (!body) return std::unexpected(body.error());
   Headers headers;
   headers.reserve(request.headers.size());
   for (const auto& [name, value] : request.headers) {
@@ -85,7 +84,7 @@ Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& re
                            [](unsigned char c) { return std::tolower(c); });
     headers.emplace_back(std::move(lowered), value);
   }
-  return BridgeCommand{std::move(*key), std::move(*body), std::move(headers)};
+  return BridgeCommand{std::move(*key), std::move(body), std::move(headers)};
 }
 
 platform::BridgeHttpResponse encode_bridge_answer(const InvokeResult& result) {

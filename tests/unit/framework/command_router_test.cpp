@@ -115,6 +115,26 @@ TEST_F(CommandRouterTest, AnswersTheFourRefusalsInRoadOrder) {
   }
 }
 
+TEST_F(CommandRouterTest, ABodyThatCannotBeUsedIsAnsweredAfterTheAccessTest) {
+  for (bool admit : {false, true}) {
+    SCOPED_TRACE(admit ? "admitted" : "refused");
+    std::optional<InvokeResult> answer;
+    CommandCall command{"plugin:fs|read_file",
+                        fail("Bridge", "the request body is not valid JSON"),
+                        {},
+                        "main",
+                        "main",
+                        CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+    route_command(admit ? admitting() : refusing(), core_->plugins(), ApplicationHandle(core_),
+                  std::move(command), Responder("plugin:fs|read_file", [&](InvokeResult result) {
+                    answer = std::move(result);
+                  }));
+    ASSERT_TRUE(answer && !*answer);
+    EXPECT_EQ(answer->error().message(), admit ? "the request body is not valid JSON"
+                                               : "Command plugin:fs|read_file not allowed by ACL");
+  }
+}
+
 TEST_F(CommandRouterTest, AnAdmittedCallReachesItsPluginWithTheEntriesAndLabels) {
   auto answer = call(admitting(), "plugin:fs|read_file", {{"path", "/tmp/x"}});
   ASSERT_TRUE(answer) << answer.error().debug();
