@@ -308,3 +308,22 @@ window.addEventListener("load", async () => {{
   report({{ event: "deep event", sent, fetched, delivered }});
 }});
 """)
+
+
+def devtools_toggle_page() -> str:
+    """Asks for the web inspector through the page bridge and reports the answer and the page's
+    viewport before and a second after: {"event": "devtools", ...}."""
+    return _page("<p>devtools</p>", """
+window.addEventListener("load", async () => {
+  const { invoke } = window.__QUILLMAR_INTERNALS__;
+  const seen = { event: "devtools", before: [innerWidth, innerHeight] };
+  try {
+    seen.answer = await invoke("plugin:webview|internal_toggle_devtools", { label: "main" });
+  } catch (reason) {
+    seen.answer = "rejected " + String(reason);
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  seen.after = [innerWidth, innerHeight];
+  report(seen);
+});
+""")
