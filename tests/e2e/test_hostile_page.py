@@ -50,10 +50,10 @@ class HostileRequests(E2ECase):
         program, seen = self.run_page(pages.oversized_bodies_page(count, size), "oversized", 120)
         self.assertEqual(seen["answers"],
                          [f"the request body is larger than {LIMIT} bytes"] * count)
-        # The engine hands each body over in its own copy; the host adds none of its own.
-        grown_mib = peak_memory_kib(program.pid) // 1024
-        print(f"\npeak resident memory with {count} bodies of {size >> 20} MiB: {grown_mib} MiB")
-        self.assertLess(grown_mib, 1024)
+        # The engine hands each body over in a copy of its own; the host reads none of them.
+        peak_mib = peak_memory_kib(program.pid) // 1024
+        print(f"\npeak resident memory with {count} bodies of {size >> 20} MiB: {peak_mib} MiB")
+        self.assertLess(peak_mib, (count * size >> 20) + 256)
 
 
 if __name__ == "__main__":
