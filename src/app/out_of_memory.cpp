@@ -1,6 +1,7 @@
-// Exhausted memory ends the process at once: the failing size is reported without allocating,
-// nothing is cleaned up, and the exit is an abort rather than the start-up failure code.
-#include <unistd.h>
+// Exhausted memory ends the process at once through the one reporter: the failing size is
+// reported without allocating, nothing is cleaned up, and the exit is the fail-fast end rather
+// than the start-up failure code.
+#include "platform/out_of_memory.h"
 
 #include <cstdlib>
 #include <new>
@@ -9,25 +10,12 @@
 
 namespace {
 
-[[noreturn]] void out_of_memory(std::size_t size) {
-  char text[64] = "memory allocation of ";
-  std::size_t length = 21;
-  char digits[24];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + size % 10);
-    size /= 10;
-  } while (size != 0);
-  while (count != 0) text[length++] = digits[--count];
-  for (const char* tail = " bytes failed\n"; *tail != '\0'; ++tail) text[length++] = *tail;
-  [[maybe_unused]] auto written = ::write(STDERR_FILENO, text, length);
-  std::abort();
-}
+using quillmar::platform::report_out_of_memory;
 
 void* allocate(std::size_t size) {
   if (size == 0) size = 1;
   if (void* memory = std::malloc(size)) return memory;
-  out_of_memory(size);
+  report_out_of_memory(size);
 }
 
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
@@ -35,7 +23,7 @@ void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
   std::size_t rounded = (size + align - 1) / align * align;
   if (rounded == 0) rounded = align;
   if (void* memory = std::aligned_alloc(align, rounded)) return memory;
-  out_of_memory(size);
+  report_out_of_memory(size);
 }
 
 }  // namespace

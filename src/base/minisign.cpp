@@ -39,10 +39,11 @@ Result<std::array<std::uint8_t, N>> decode_fixed(std::string_view line, std::str
   return out;
 }
 
-void ensure_sodium() {
-  // sodium_init is idempotent and thread-safe; it only picks the fastest implementations.
+// sodium_init is idempotent and thread-safe; a library that cannot start verifies nothing.
+Result<void> ensure_sodium() {
   static const int initialised = sodium_init();
-  (void)initialised;
+  if (initialised < 0) return fail("Signature", "libsodium could not be initialised");
+  return {};
 }
 
 }  // namespace
@@ -109,7 +110,7 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view file_text) {
 
 Result<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                              std::span<const std::uint8_t> data) {
-  ensure_sodium();
+  if (auto ready = ensure_sodium(); !ready) return ready;
   if (signature.key_id != key.key_id) {
     return fail("Signature", "the signature was made with the key " +
                                  key_id_text(signature.key_id) + ", not with the key " +

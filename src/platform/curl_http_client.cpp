@@ -33,6 +33,15 @@ std::string_view trim_blanks(std::string_view text) {
   return text;
 }
 
+// Only the answer curl does not go on from is handed over: an interim 1xx answer or a redirect
+// it follows comes first.
+bool is_final(const HttpResponseHead& head) {
+  if (head.status < 200) return false;
+  if (head.status < 300 || head.status > 399) return true;
+  auto location = head.header("Location");
+  return !location || location->empty();
+}
+
 // The state of one transfer, reached from curl's callbacks.
 struct Transfer {
   ResponseHandler& handler;
@@ -43,23 +52,28 @@ struct Transfer {
   // A handler that throws (a fatal stop in a progress action) must not unwind through curl.
   std::exception_ptr thrown;
 
-  // Every status line starts a new head: redirects and proxy answers come before the final one.
-  void header_line(std::string_view line) {
+  // Every status line starts a new head: redirects and interim answers come before the final
+  // one. The head is handed over when its header block ends, so a body that breaks off before
+  // its first byte still fails with the status known. False ends the transfer.
+  bool header_line(std::string_view line) {
+    if (head_delivered) return true;  // trailers
+    if (line == "\r\n" || line == "\n") return !is_final(head) || deliver_head();
     if (line.starts_with("HTTP/")) {
       head = HttpResponseHead{};
       auto space = line.find(' ');
-      if (space == std::string_view::npos) return;
+      if (space == std::string_view::npos) return true;
       auto rest = line.substr(space + 1);
       std::from_chars(rest.data(), rest.data() + rest.size(), head.status);
       auto reason_at = rest.find(' ');
       if (reason_at != std::string_view::npos)
         head.reason = trim_blanks(rest.substr(reason_at + 1));
-      return;
+      return true;
     }
     auto colon = line.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) return true;
     head.headers.push_back(
         {std::string{line.substr(0, colon)}, std::string{trim_blanks(line.substr(colon + 1))}});
+    return true;
   }
 
   bool deliver_head() {
@@ -83,11 +97,38 @@ struct Transfer {
   }
 };
 
+// Sets the options of one request and remembers the first one libcurl refused: an option that
+// silently did not apply could lift a restriction, so a refusal ends the request.
+class OptionSetter {
+ public:
+  explicit OptionSetter(CURL* handle) : handle_(handle) {}
+
+  template <class Value>
+  void set(CURLoption option, const char* name, Value value) {
+    if (refused_) return;
+    if (CURLcode rc = curl_easy_setopt(handle_, option, value); rc != CURLE_OK) {
+      refused_ =
+          std::string{"libcurl refused the option "} + name + " (" + curl_easy_strerror(rc) + ")";
+    }
+  }
+  const std::optional<std::string>& refused() const { return refused_; }
+
+ private:
+  CURL* handle_;
+  std::optional<std::string> refused_;
+};
+
+#define QUILLMAR_SET(setter, option, value) (setter).set(option, #option, value)
+
+CURLcode global_init() {
+  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+  return initialised;
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   try {
-    transfer->header_line(std::string_view{data, size * count});
-    return size * count;
+    return transfer->header_line(std::string_view{data, size * count}) ? size * count : 0;
   } catch (...) {
     transfer->thrown = std::current_exception();
     return 0;
@@ -112,6 +153,10 @@ class CurlHttpClient final : public HttpClient {
         roots_(std::string{mozilla_root_certificates} + "\n" + options.extra_root_pem) {}
 
   Result<HttpResponseHead> get(const HttpRequest& request, ResponseHandler& handler) override {
+    if (CURLcode rc = global_init(); rc != CURLE_OK) {
+      return fail("Network",
+                  std::string{"could not initialise libcurl: "} + curl_easy_strerror(rc));
+    }
     Easy easy{curl_easy_init()};
     if (!easy) return fail("Network", "could not create an HTTP request");
     CURL* h = easy.get();
@@ -128,34 +173,39 @@ class CurlHttpClient final : public HttpClient {
     char error_text[CURL_ERROR_SIZE] = "";
     Transfer transfer{handler, {}, false, false, std::nullopt, nullptr};
 
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    OptionSetter o{h};
+    QUILLMAR_SET(o, CURLOPT_URL, request.url.c_str());
+    QUILLMAR_SET(o, CURLOPT_HTTPGET, 1L);
+    QUILLMAR_SET(o, CURLOPT_HTTPHEADER, headers.get());
+    QUILLMAR_SET(o, CURLOPT_USERAGENT, request.user_agent.c_str());
+    QUILLMAR_SET(o, CURLOPT_NOSIGNAL, 1L);
+    QUILLMAR_SET(o, CURLOPT_ERRORBUFFER, error_text);
+    QUILLMAR_SET(o, CURLOPT_PROTOCOLS_STR, "http,https");
     // An https address is never downgraded by a redirect.
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &roots);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &roots);
+    QUILLMAR_SET(o, CURLOPT_FOLLOWLOCATION, 1L);
+    QUILLMAR_SET(o, CURLOPT_MAXREDIRS, 10L);
+    QUILLMAR_SET(o, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    QUILLMAR_SET(o, CURLOPT_CAINFO, nullptr);
+    QUILLMAR_SET(o, CURLOPT_CAPATH, nullptr);
+    QUILLMAR_SET(o, CURLOPT_CAINFO_BLOB, &roots);
+    QUILLMAR_SET(o, CURLOPT_PROXY_CAINFO, nullptr);
+    QUILLMAR_SET(o, CURLOPT_PROXY_CAPATH, nullptr);
+    QUILLMAR_SET(o, CURLOPT_PROXY_CAINFO_BLOB, &roots);
     // "" turns curl's own reading of the environment off; the choice above replaces it.
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());
-    if (!proxy.no_proxy.empty()) curl_easy_setopt(h, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    QUILLMAR_SET(o, CURLOPT_PROXY, proxy.proxy.c_str());
+    if (!proxy.no_proxy.empty()) QUILLMAR_SET(o, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+    QUILLMAR_SET(o, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // A dead server that keeps the connection open would otherwise hold the task for ever.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall_limit_.count()));
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    QUILLMAR_SET(o, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    QUILLMAR_SET(o, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall_limit_.count()));
+    QUILLMAR_SET(o, CURLOPT_HEADERFUNCTION, on_header);
+    QUILLMAR_SET(o, CURLOPT_HEADERDATA, &transfer);
+    QUILLMAR_SET(o, CURLOPT_WRITEFUNCTION, on_body);
+    QUILLMAR_SET(o, CURLOPT_WRITEDATA, &transfer);
+    if (o.refused()) {
+      return fail("Network",
+                  "error sending request for url (" + request.url + "): " + *o.refused());
+    }
 
     CURLcode rc = curl_easy_perform(h);
     if (transfer.thrown) std::rethrow_exception(transfer.thrown);
@@ -167,7 +217,7 @@ class CurlHttpClient final : public HttpClient {
     }
     if (!transfer.head_delivered) {
       long status = 0;
-      curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+      if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) status = 0;
       transfer.head.status = static_cast<int>(status);
       if (!transfer.deliver_head() && transfer.failure) return std::unexpected(*transfer.failure);
     }
@@ -182,8 +232,6 @@ class CurlHttpClient final : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> make_http_client(const HttpClientOptions& options) {
-  static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)initialised;
   return std::make_unique<CurlHttpClient>(options);
 }
 

@@ -6,9 +6,10 @@
 
 namespace quillmar::platform {
 
-// Memory for a downloaded package of up to hundreds of MiB. It grows without copying what it
-// holds, and fills its pages in bulk rather than one fault at a time, so storing a package costs
-// about what receiving it does. Running out of memory throws std::bad_alloc.
+// Memory for a downloaded package of up to hundreds of MiB. It grows with the data it is given,
+// without copying what it holds, and fills its pages in bulk rather than one fault at a time, so
+// storing a package costs about what receiving it does. Running out of memory ends the process
+// through the out-of-memory report.
 class PackageBuffer {
  public:
   PackageBuffer() = default;
@@ -18,7 +19,10 @@ class PackageBuffer {
   PackageBuffer& operator=(const PackageBuffer&) = delete;
   ~PackageBuffer();
 
-  void reserve(std::size_t capacity);
+  // The size the sender announced. It takes no memory: it only keeps growth from passing it
+  // while the data stays within it, so a package that arrives as announced gets no more room
+  // than its size.
+  void announce(std::uint64_t total) { announced_ = total; }
   void append(std::span<const std::uint8_t> bytes);
 
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
@@ -26,9 +30,17 @@ class PackageBuffer {
   std::size_t capacity() const { return capacity_; }
 
  private:
+  void grow(std::size_t capacity);
+
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::uint64_t announced_ = 0;
 };
+
+// The capacity a buffer of `capacity` grows to when it must hold `needed` bytes: at least
+// double, at least the first unit, but no more than an announced total that `needed` is within.
+std::size_t package_buffer_growth(std::size_t capacity, std::size_t needed,
+                                  std::uint64_t announced);
 
 }  // namespace quillmar::platform

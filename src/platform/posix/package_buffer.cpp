@@ -3,10 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "platform/out_of_memory.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -15,7 +15,6 @@
 namespace quillmar::platform {
 namespace {
 
-constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 std::size_t round_up(std::size_t n, std::size_t unit) {
@@ -34,7 +33,8 @@ void prepare(std::uint8_t* start, std::size_t length) {
 PackageBuffer::PackageBuffer(PackageBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)),
+      announced_(std::exchange(other.announced_, 0)) {}
 
 PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
   if (this != &other) {
@@ -42,6 +42,7 @@ PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    announced_ = std::exchange(other.announced_, 0);
   }
   return *this;
 }
@@ -50,14 +51,13 @@ PackageBuffer::~PackageBuffer() {
   if (data_ != nullptr) ::munmap(data_, capacity_);
 }
 
-void PackageBuffer::reserve(std::size_t capacity) {
-  if (capacity <= capacity_) return;
+void PackageBuffer::grow(std::size_t capacity) {
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   capacity = round_up(capacity, capacity >= kHugePage ? kHugePage : page);
   void* grown = data_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                  : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-  if (grown == MAP_FAILED) throw std::bad_alloc();
+  if (grown == MAP_FAILED) report_out_of_memory(capacity);
   data_ = static_cast<std::uint8_t*>(grown);
   prepare(data_ + capacity_, capacity - capacity_);
   capacity_ = capacity;
@@ -66,7 +66,7 @@ void PackageBuffer::reserve(std::size_t capacity) {
 void PackageBuffer::append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   if (bytes.size() > capacity_ - size_) {
-    reserve(std::max({size_ + bytes.size(), capacity_ * 2, kFirstCapacity}));
+    grow(package_buffer_growth(capacity_, size_ + bytes.size(), announced_));
   }
   std::memcpy(data_ + size_, bytes.data(), bytes.size());
   size_ += bytes.size();

@@ -2,16 +2,15 @@
 // place, so what the buffer holds is never copied until a package outgrows the reservation.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
+#include "platform/out_of_memory.h"
 #include "platform/package_buffer.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform {
 namespace {
 
-constexpr std::size_t kFirstCapacity = std::size_t{1} << 20;
 // Address space only; nothing of it is memory until committed.
 constexpr std::size_t kReservation = std::size_t{16} << 30;
 constexpr std::size_t kCommitUnit = std::size_t{64} << 10;
@@ -31,7 +30,8 @@ std::size_t reservation_for(std::size_t capacity) {
 PackageBuffer::PackageBuffer(PackageBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)),
+      announced_(std::exchange(other.announced_, 0)) {}
 
 PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
   if (this != &other) {
@@ -39,6 +39,7 @@ PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    announced_ = std::exchange(other.announced_, 0);
   }
   return *this;
 }
@@ -47,13 +48,12 @@ PackageBuffer::~PackageBuffer() {
   if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
 }
 
-void PackageBuffer::reserve(std::size_t capacity) {
-  if (capacity <= capacity_) return;
+void PackageBuffer::grow(std::size_t capacity) {
   capacity = round_up(capacity, kCommitUnit);
   if (data_ != nullptr && capacity <= reservation_for(capacity_)) {
     if (VirtualAlloc(data_ + capacity_, capacity - capacity_, MEM_COMMIT, PAGE_READWRITE) ==
         nullptr) {
-      throw std::bad_alloc();
+      report_out_of_memory(capacity);
     }
     capacity_ = capacity;
     return;
@@ -62,7 +62,7 @@ void PackageBuffer::reserve(std::size_t capacity) {
   void* base = VirtualAlloc(nullptr, reservation_for(capacity), MEM_RESERVE, PAGE_NOACCESS);
   if (base == nullptr || VirtualAlloc(base, capacity, MEM_COMMIT, PAGE_READWRITE) == nullptr) {
     if (base != nullptr) VirtualFree(base, 0, MEM_RELEASE);
-    throw std::bad_alloc();
+    report_out_of_memory(capacity);
   }
   auto* grown = static_cast<std::uint8_t*>(base);
   if (data_ != nullptr) {
@@ -76,7 +76,7 @@ void PackageBuffer::reserve(std::size_t capacity) {
 void PackageBuffer::append(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   if (bytes.size() > capacity_ - size_) {
-    reserve(std::max({size_ + bytes.size(), capacity_ * 2, kFirstCapacity}));
+    grow(package_buffer_growth(capacity_, size_ + bytes.size(), announced_));
   }
   std::memcpy(data_ + size_, bytes.data(), bytes.size());
   size_ += bytes.size();

@@ -38,9 +38,15 @@ Result<PackageSource> platform_entry(const std::string& key, const json& value) 
   return PackageSource{std::move(*address), signature->get<std::string>()};
 }
 
+// "name" is another key for the version; a member that is there counts, null or not.
+const json* present(const json& object, const char* name) {
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
 Result<base::SemVer> version_of(const json& object) {
-  const json* version = member(object, "version");
-  const json* name = member(object, "name");
+  const json* version = present(object, "version");
+  const json* name = present(object, "name");
   if (version != nullptr && name != nullptr) return refuse("duplicate field `version`");
   if (version == nullptr) version = name;
   if (version == nullptr) return refuse("missing field `version`");

@@ -1,6 +1,5 @@
 #include "plugins/updater/updater.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -21,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An announced size is only a hint for the first allocation; a bogus one must not reserve more.
-constexpr std::uint64_t kLargestReservation = std::uint64_t{1} << 30;
+// A manifest is a small document; an answer that goes on past this is refused while it is read.
+constexpr std::size_t kManifestLimit = std::size_t{4} << 20;
 
 bool is_success(int status) {
   return status >= 200 && status <= 299;
@@ -136,6 +135,11 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
           return reading_body ? platform::BodyDecision::read : platform::BodyDecision::skip;
         },
         [&](std::span<const std::uint8_t> chunk) -> Result<void> {
+          if (chunk.size() > kManifestLimit - body.size()) {
+            return fail("ManifestTooLarge",
+                        "the release JSON from the remote is larger than the 4 MiB a manifest "
+                        "may have");
+          }
           body.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
           return {};
         }};
@@ -172,6 +176,12 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
   if (!(manifest->version > running_version_)) return std::nullopt;
   auto source = manifest->source_for(std::string{kPlatformKey});
   if (!source) return std::unexpected(source.error());
+  // The manifest's own reading has parsed the address already.
+  auto package_url = base::Url::parse(source->url);
+  if (!package_url) return fail("UrlParse", package_url.error().message());
+  auto secure = require_secure_transport(package_url->scheme(),
+                                         settings_.dangerous_insecure_transport_protocol);
+  if (!secure) return std::unexpected(secure.error());
 
   UpdateOffer offer;
   offer.version = manifest->version.to_string();
@@ -194,7 +204,7 @@ Result<platform::PackageBuffer> Updater::download(const UpdateOffer& offer,
         if (!is_success(head.status)) return fail("Network", status_failure(head.status));
         auto length = head.header("Content-Length");
         total = length ? parse_content_length(*length) : std::nullopt;
-        if (total) package.reserve(static_cast<std::size_t>(std::min(*total, kLargestReservation)));
+        if (total) package.announce(*total);
         return platform::BodyDecision::read;
       },
       [&](std::span<const std::uint8_t> chunk) -> Result<void> {

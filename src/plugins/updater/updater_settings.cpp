@@ -73,6 +73,12 @@ Result<WindowsInstallSettings> windows_settings(const json& value) {
 
 }  // namespace
 
+Result<void> require_secure_transport(std::string_view scheme, bool insecure_allowed) {
+  if (insecure_allowed || scheme == "https") return {};
+  return fail("InsecureTransportProtocol",
+              "The configured updater endpoint must use a secure protocol like `https`.");
+}
+
 Result<UpdaterSettings> UpdaterSettings::from_json(const json& section) {
   if (!section.is_object())
     return invalid("invalid type for the updater settings: expected an object");
@@ -94,10 +100,9 @@ Result<UpdaterSettings> UpdaterSettings::from_json(const json& section) {
     for (const auto& text : *list) {
       auto url = base::Url::parse(text);
       if (!url) return invalid(url.error().message());
-      if (!out.dangerous_insecure_transport_protocol && url->scheme() != "https") {
-        return fail("InsecureTransportProtocol",
-                    "The configured updater endpoint must use a secure protocol like `https`.");
-      }
+      auto secure =
+          require_secure_transport(url->scheme(), out.dangerous_insecure_transport_protocol);
+      if (!secure) return std::unexpected(secure.error());
       out.endpoints.push_back(url->href());
     }
   }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -24,5 +25,9 @@ struct UpdaterSettings {
 
   static Result<UpdaterSettings> from_json(const nlohmann::json& section);
 };
+
+// Endpoints and package addresses alike must be https unless the settings allow insecure
+// transport.
+Result<void> require_secure_transport(std::string_view scheme, bool insecure_allowed);
 
 }  // namespace quillmar::updater

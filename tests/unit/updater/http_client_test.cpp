@@ -1,12 +1,15 @@
 #include "platform/http_client.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <map>
 
 #include "support/connect_proxy.h"
 #include "support/https_test_server.h"
+#include "support/refused_library_call.h"
 
 namespace quillmar::platform {
 namespace {
@@ -85,6 +88,16 @@ class HttpClientTest : public ::testing::Test {
     routes.Get("/to-https", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(server_.url("/headers"));
     });
+    // The header block announces 100 bytes and the connection closes before the first.
+    for (int status : {200, 404}) {
+      routes.Get("/cut-short-" + std::to_string(status),
+                 [status](const httplib::Request&, httplib::Response& res) {
+                   res.status = status;
+                   res.set_content_provider(
+                       100, "application/json",
+                       [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                 });
+    }
     routes.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(10000, "application/octet-stream",
                                [this](std::size_t, std::size_t, httplib::DataSink& sink) {
@@ -171,6 +184,32 @@ TEST_F(HttpClientTest, TrustsNoRootBeyondTheCompiledInOnesAndTheGivenOne) {
       << r.error().message();
 }
 
+TEST_F(HttpClientTest, HandsTheHeadOverBeforeABodyThatBreaksOffAtOnce) {
+  for (int status : {200, 404}) {
+    SCOPED_TRACE(status);
+    const std::string url = server_.url("/cut-short-" + std::to_string(status));
+    auto client = make_http_client({.extra_root_pem = server_.root_pem(), .stall_limit = 5s});
+    std::optional<HttpResponseHead> seen;
+    std::size_t chunks = 0;
+    ResponseHandler handler{[&](const HttpResponseHead& head) -> Result<BodyDecision> {
+                              seen = head;
+                              return BodyDecision::read;
+                            },
+                            [&](std::span<const std::uint8_t>) -> Result<void> {
+                              ++chunks;
+                              return {};
+                            }};
+    auto r = client->get({url, {}, "ua"}, handler);
+    ASSERT_TRUE(seen) << "the head was not handed over";
+    EXPECT_EQ(seen->status, status);
+    EXPECT_EQ(seen->header("Content-Length"), "100");
+    EXPECT_EQ(chunks, 0u);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().debug(), "Network(\"error sending request for url (" + url +
+                                     "): transfer closed with 100 bytes remaining to read\")");
+  }
+}
+
 TEST_F(HttpClientTest, AStalledBodyFailsInsteadOfHanging) {
   auto started = std::chrono::steady_clock::now();
   auto r = get("/stall");
@@ -194,6 +233,44 @@ TEST_F(HttpClientTest, AnErrorOfTheHandlerEndsTheRequestWithIt) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().debug(), "Print(\"standard output is closed\")");
   EXPECT_EQ(chunks, 1);
+}
+
+// A libcurl that refuses a setting (built without it, or unable to start) must not run the
+// request without it: the restrictions on protocols and roots hang on these.
+TEST_F(HttpClientTest, ARefusedLibrarySettingEndsTheRequestWithTheRefusal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    std::string call;
+    std::string detail;
+  };
+  auto option = [](CURLoption o) { return std::to_string(static_cast<int>(o)); };
+  const std::string unknown = "(An unknown option was passed in to libcurl)";
+  // The child prints what the request gave and ends.
+  auto request = [this] {
+    auto r = get("/headers");
+    std::fprintf(stderr, "%s\n", r ? "answered" : r.error().debug().c_str());
+    std::_Exit(0);
+  };
+  const Case cases[] = {
+      {option(CURLOPT_PROTOCOLS_STR),
+       "libcurl refused the option CURLOPT_PROTOCOLS_STR " + unknown},
+      {option(CURLOPT_REDIR_PROTOCOLS_STR),
+       "libcurl refused the option CURLOPT_REDIR_PROTOCOLS_STR " + unknown},
+      {option(CURLOPT_CAINFO_BLOB), "libcurl refused the option CURLOPT_CAINFO_BLOB " + unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    testing::RefusedLibraryCall refused{c.call};
+    // The child's own server has a port of its own.
+    const std::string expected =
+        "^" + testing::literally("Network(\"error sending request for url (https://127.0.0.1:") +
+        "[0-9]+" + testing::literally("/headers): " + c.detail + "\")\n") + "$";
+    EXPECT_EXIT(request(), ::testing::ExitedWithCode(0), expected);
+  }
+  testing::RefusedLibraryCall refused{"curl_global_init"};
+  EXPECT_EXIT(
+      request(), ::testing::ExitedWithCode(0),
+      testing::exactly("Network(\"could not initialise libcurl: Failed initialization\")\n"));
 }
 
 TEST_F(HttpClientTest, GoesThroughTheProxyOfTheEnvironmentExceptForNoProxyHosts) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "base/base64.h"
+#include "support/refused_library_call.h"
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
@@ -65,6 +67,19 @@ TEST_F(MinisignTest, VerifiesPrehashedAndLegacySignaturesOfTheRealMinisign) {
     auto ok = verify(keys_->public_text(), signature_text, read_file(package_path()));
     EXPECT_TRUE(ok) << ok.error().debug();
   }
+}
+
+TEST_F(MinisignTest, ALibsodiumThatCannotStartVerifiesNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string signature = minisign_sign(*keys_, package_path());
+  RefusedLibraryCall refused{"sodium_init"};
+  EXPECT_EXIT(
+      {
+        auto r = verify(keys_->public_text(), signature, read_file(package_path()));
+        std::fprintf(stderr, "%s\n", r ? "verified" : r.error().debug().c_str());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), exactly("Signature(\"libsodium could not be initialised\")\n"));
 }
 
 TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {

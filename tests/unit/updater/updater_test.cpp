@@ -23,6 +23,10 @@ struct Reply {
   int status = 200;
   std::string body;
   std::vector<std::size_t> chunks = {};  // sent chunked, in these sizes, when not empty
+  // Announced beyond the body; after the body the connection closes, or with `stall` stays open
+  // without another byte.
+  std::size_t missing = 0;
+  bool stall = false;
 };
 
 class RecordingLauncher final : public platform::Launcher {
@@ -68,6 +72,15 @@ class UpdaterTest : public ::testing::Test {
       reply = it->second;
     }
     res.status = reply.status;
+    if (reply.missing != 0) {
+      res.set_content_provider(reply.body.size() + reply.missing, "application/octet-stream",
+                               [this, reply](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                 sink.write(reply.body.data(), reply.body.size());
+                                 if (reply.stall) server_.linger(30s);
+                                 return false;
+                               });
+      return;
+    }
     if (reply.chunks.empty()) {
       if (reply.status != 204) res.set_content(reply.body, "application/octet-stream");
       return;
@@ -122,7 +135,8 @@ class UpdaterTest : public ::testing::Test {
     e.program_path = [] { return Result<fs::path>{"/opt/quillmar/quillmar"}; };
     e.before_exit = [this] { launcher_->events.push_back("before exit"); };
     e.http_client = [this] {
-      return platform::make_http_client({.extra_root_pem = server_.root_pem(), .stall_limit = 5s});
+      return platform::make_http_client(
+          {.extra_root_pem = server_.root_pem(), .stall_limit = stall_limit_});
     };
     e.launcher = launcher_;
     e.environment_variable = [this](const char* name) -> std::optional<std::string> {
@@ -175,6 +189,7 @@ class UpdaterTest : public ::testing::Test {
   TempDir temp_;
   std::shared_ptr<RecordingLauncher> launcher_ = std::make_shared<RecordingLauncher>();
   std::optional<std::string> system_root_;
+  std::chrono::seconds stall_limit_ = 5s;
   std::vector<int> exit_codes_;
   std::mutex mutex_;
   std::map<std::string, Reply> replies_;
@@ -214,8 +229,10 @@ TEST_F(UpdaterTest, CheckOffersOnlyANewerRelease) {
     Reply reply;
     std::optional<std::string> offered;
     std::string error = "";
+    bool insecure_allowed = false;
   };
   const std::string url = server_.url("/p");
+  const std::string plain_url = "http://127.0.0.1:" + std::to_string(server_.port()) + "/p";
   auto manifest = [&](json m) { return Reply{200, m.dump()}; };
   const Case cases[] = {
       {"204", {204, ""}, std::nullopt},
@@ -242,11 +259,25 @@ TEST_F(UpdaterTest, CheckOffersOnlyANewerRelease) {
        "line 1, column 1: syntax error while parsing value - invalid literal; last read: '<'\")"},
       {"manifest refused", manifest({{"version", "1.0.2"}}), std::nullopt,
        "Serialization(\"the `url` field was not set on the updater response\")"},
+      {"http package address",
+       manifest({{"version", "1.0.2"}, {"url", plain_url}, {"signature", "s"}}), std::nullopt,
+       "InsecureTransportProtocol(\"The configured updater endpoint must use a secure protocol "
+       "like `https`.\")"},
+      {"http package address in platforms",
+       manifest({{"version", "1.0.2"},
+                 {"platforms", {{"windows-x86_64", {{"url", plain_url}, {"signature", "s"}}}}}}),
+       std::nullopt,
+       "InsecureTransportProtocol(\"The configured updater endpoint must use a secure protocol "
+       "like `https`.\")"},
+      {"http package address allowed",
+       manifest({{"version", "1.0.2"}, {"url", plain_url}, {"signature", "s"}}), "1.0.2", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answer("/latest.json", c.reply);
-    auto r = build().check();
+    UpdaterSettings s = settings();
+    s.dangerous_insecure_transport_protocol = c.insecure_allowed;
+    auto r = build(std::move(s), environment()).check();
     if (!c.error.empty()) {
       ASSERT_FALSE(r);
       EXPECT_EQ(r.error().debug(), c.error);
@@ -257,7 +288,7 @@ TEST_F(UpdaterTest, CheckOffersOnlyANewerRelease) {
     if (*r && c.offered) {
       EXPECT_EQ((*r)->version, *c.offered);
       EXPECT_EQ((*r)->current_version, "1.0.1");
-      EXPECT_EQ((*r)->download_url, url);
+      EXPECT_EQ((*r)->download_url, c.insecure_allowed ? plain_url : url);
     }
   }
   EXPECT_EQ(accept_headers_.front(), "application/json");
@@ -289,6 +320,39 @@ TEST_F(UpdaterTest, CheckTriesTheEndpointsInOrder) {
   ASSERT_FALSE(all_unreachable);
   EXPECT_EQ(all_unreachable.error().message(),
             "Could not fetch a valid release JSON from the remote");
+}
+
+// An answer of 200 whose body breaks off or stalls, even before its first byte, fails the check
+// at once with the client's error instead of going on to the next endpoint.
+TEST_F(UpdaterTest, ABrokenManifestBodyFailsTheCheckAtOnce) {
+  stall_limit_ = 1s;
+  answer("/good.json",
+         {200, json{{"version", "1.0.3"}, {"url", server_.url("/p")}, {"signature", "s"}}.dump()});
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"closed before the body",
+       {.body = "", .missing = 100},
+       "transfer closed with 100 bytes remaining to read"},
+      {"closed inside the body",
+       {.body = "{\"version\":", .missing = 100},
+       "transfer closed with 100 bytes remaining to read"},
+      {"stalled before the body",
+       {.body = "", .missing = 100, .stall = true},
+       "Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer("/broken.json", c.reply);
+    const std::string broken = server_.url("/broken.json");
+    auto r = build(settings({broken, server_.url("/good.json")}), environment()).check();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().debug(),
+              "Network(\"error sending request for url (" + broken + "): " + c.detail + "\")");
+  }
 }
 
 TEST_F(UpdaterTest, EndpointPlaceholdersAreFilledIn) {
@@ -387,6 +451,12 @@ TEST_F(UpdaterTest, FailuresLeaveNothingStarted) {
   };
   const Case cases[] = {
       {"404", [&](UpdateOffer& o, UpdaterSettings&) { o.download_url = server_.url("/nothing"); },
+       "Network(\"`Download request failed with status: 404 Not Found`\")", 0, false, false},
+      {"404 that breaks off before its body",
+       [&](UpdateOffer& o, UpdaterSettings&) {
+         answer("/cut", {.status = 404, .body = "", .missing = 100});
+         o.download_url = server_.url("/cut");
+       },
        "Network(\"`Download request failed with status: 404 Not Found`\")", 0, false, false},
       {"unknown status phrase",
        [&](UpdateOffer& o, UpdaterSettings&) {
