@@ -49,6 +49,9 @@ Result<stdfs::path> path_from_page_text(std::string_view text) {
   if (!decoded->starts_with('/')) {
     return fail("Args", "file URL without an absolute path: " + std::string(text));
   }
+  // "file:///C:/a" names "C:/a" where paths begin with a drive; elsewhere "/C:" is a folder.
+  auto drive_path = platform::path_from_utf8(std::string_view(*decoded).substr(1));
+  if (drive_path.has_root_name() && drive_path.has_root_directory()) return drive_path;
   return platform::path_from_utf8(*decoded);
 }
 

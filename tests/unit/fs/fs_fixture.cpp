@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -43,22 +44,75 @@ platform::EnvironmentReader environment_of(std::map<std::string, std::string> va
   };
 }
 
+namespace {
+
+platform::KnownFolders folders_in(const stdfs::path& root) {
+  return platform::KnownFolders(
+      {"com.quillmar.app", "quillmar", root / "opt/bin/quillmar"},
+      environment_of({{"HOME", (root / "home").string()}, {"TMPDIR", (root / "tmp").string()}}));
+}
+
+stdfs::path resolved(const platform::KnownFolders& folders, platform::KnownFolder folder) {
+  auto path = folders.resolve(folder);
+  if (!path) throw std::runtime_error(path.error().message());
+  return *path;
+}
+
+}  // namespace
+
 TempHome::TempHome() {
-  root_ = quillmar::testing::make_unique_folder(stdfs::temp_directory_path(), "quillmar-fs-");
+  stdfs::path temp = stdfs::temp_directory_path();
+  stdfs::path real_home = resolved(folders_in(temp / "probe"), platform::KnownFolder::home);
+  // Where the home folder is the system's (Windows), the temp folder lies inside it: the root
+  // then goes to the drive's root, outside every base folder.
+  const bool own_folders = real_home == temp / "probe/home";
+  root_ =
+      quillmar::testing::make_unique_folder(own_folders ? temp : temp.root_path(), "quillmar-fs-");
   for (const char* folder : {"home", "tmp", "opt/bin", "outside"}) {
     stdfs::create_directories(root_ / folder);
+  }
+  home_folder_ = resolved(folders(), platform::KnownFolder::home);
+  temp_ = resolved(folders(), platform::KnownFolder::temp);
+  home_ = home_folder_;
+  if (!own_folders) {
+    own_home_ = quillmar::testing::make_unique_folder(home_folder_, "quillmar-fs-");
+    home_ = own_home_;
   }
 }
 
 TempHome::~TempHome() {
   std::error_code ignored;
   stdfs::remove_all(root_, ignored);
+  if (!own_home_.empty()) stdfs::remove_all(own_home_, ignored);
 }
 
 platform::KnownFolders TempHome::folders() const {
-  return platform::KnownFolders(
-      {"com.quillmar.app", "quillmar", root_ / "opt/bin/quillmar"},
-      environment_of({{"HOME", home().string()}, {"TMPDIR", (root_ / "tmp").string()}}));
+  return folders_in(root_);
+}
+
+std::string TempHome::climbing_to(const stdfs::path& path) const {
+  return (home_ / path.lexically_relative(home_)).string();
+}
+
+std::string TempHome::home_pattern(std::string_view relative) const {
+  stdfs::path below = home_.lexically_relative(home_folder_) / relative;
+  return "$HOME/" + below.lexically_normal().generic_string();
+}
+
+SystemFile system_file() {
+  if (platform::native_path_rules().backslash_separates) {
+    return {"C:\\windows\\win.ini", "file:///C:/windows/win.ini"};
+  }
+  return {"/etc/passwd", "file:///etc/passwd"};
+}
+
+std::string file_url(const stdfs::path& path) {
+  std::string generic = path.generic_string();
+  return generic.starts_with('/') ? "file://" + generic : "file:///" + generic;
+}
+
+std::string system_text(platform::FileErrorCode code) {
+  return platform::file_error(code).text;
 }
 
 void TempHome::write(const stdfs::path& path, std::string_view contents) {

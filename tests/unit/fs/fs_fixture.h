@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/known_folders.h"
 #include "plugins/fs/fs_facility.h"
 
@@ -18,8 +19,11 @@ ScopeEntries global_fs_scope();
 // An environment read from a map instead of the process.
 platform::EnvironmentReader environment_of(std::map<std::string, std::string> values);
 
-// A temporary folder holding a home folder ("home"), a temp folder ("tmp"), the program's folder
-// ("opt/bin") and a folder outside every base folder ("outside"); removed at the end.
+// Temporary folders for one test: a folder the home folder holds ("home"), the temp folder, the
+// program's folder ("opt/bin") and a folder outside every base folder ("outside"); removed at the
+// end. Where the platform takes the home and temp folders from the environment (Linux), they are
+// made here and "home" is the home folder itself. Where it asks the system (Windows), "home" is a
+// new folder in the user's real home folder, and the rest lies outside it, on the same drive.
 class TempHome {
  public:
   TempHome();
@@ -28,16 +32,43 @@ class TempHome {
   TempHome& operator=(const TempHome&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path home() const { return root_ / "home"; }
+  const std::filesystem::path& home() const { return home_; }
+  // What $HOME names: home() on Linux, its parent on Windows.
+  const std::filesystem::path& home_folder() const { return home_folder_; }
+  // What $TEMP names.
+  const std::filesystem::path& temp() const { return temp_; }
+  std::filesystem::path program_folder() const { return root_ / "opt/bin"; }
   std::filesystem::path outside() const { return root_ / "outside"; }
   platform::KnownFolders folders() const;
+
+  // `path` reached from home() with ".." names ("../outside/x" on Linux).
+  std::string climbing_to(const std::filesystem::path& path) const;
+  // A scope pattern for `relative` below home(), written from "$HOME".
+  std::string home_pattern(std::string_view relative) const;
 
   static void write(const std::filesystem::path& path, std::string_view contents);
   static std::string contents(const std::filesystem::path& path);
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path home_folder_;
+  std::filesystem::path home_;
+  std::filesystem::path temp_;
+  std::filesystem::path own_home_;  // made here, in the real home folder; empty on Linux
 };
+
+// A file of the system's own, outside every base folder, as a path and as a "file:" URL.
+struct SystemFile {
+  std::string path;
+  std::string url;
+};
+SystemFile system_file();
+
+// The "file:" URL of an absolute path.
+std::string file_url(const std::filesystem::path& path);
+
+// The system's own text for a failure (platform::file_error).
+std::string system_text(platform::FileErrorCode code);
 
 // A facility over the global scope, confined to a TempHome.
 class FsFixture : public ::testing::Test {

@@ -48,9 +48,13 @@ TEST_F(HandlesTest, CreateWriteSeekReadClose) {
   EXPECT_EQ(json_of("seek", {{"rid", reader}, {"offset", 2}, {"whence", 1}}), 3);
   EXPECT_EQ(error_of("seek", {{"rid", reader}, {"offset", 0}, {"whence", 3}}),
             "invalid argument `whence`: expected 0 (Start), 1 (Current) or 2 (End)");
-  EXPECT_EQ(error_of("write", {{"rid", reader}, {"data", {1}}}),
-            "failed to write file at path: " + home_path("read.txt") +
-                " with error: Bad file descriptor");
+  // The system's own text: "Bad file descriptor" on Linux, access denied on Windows.
+  const std::string refused = error_of("write", {{"rid", reader}, {"data", {1}}});
+  const std::string prefix = "failed to write file at path: " + home_path("read.txt");
+  EXPECT_TRUE(refused.starts_with(prefix + " with error: ")) << refused;
+  if (!platform::native_path_rules().backslash_separates) {
+    EXPECT_EQ(refused, prefix + " with error: Bad file descriptor");
+  }
   // A huge length is answered with what there is, not with a huge buffer.
   json_of("seek", {{"rid", reader}, {"offset", 0}, {"whence", 0}});
   EXPECT_EQ(count_of(bytes_of("read", {{"rid", reader}, {"len", 1ULL << 62}})), 10u);
@@ -100,12 +104,13 @@ TEST_F(HandlesTest, OpenOptions) {
       {"createNew on an existing file",
        home_path("exists.txt"),
        {{"write", true}, {"createNew", true}},
-       "failed to open file at path: " + home_path("exists.txt") + " with error: File exists"},
+       "failed to open file at path: " + home_path("exists.txt") +
+           " with error: " + system_text(platform::FileErrorCode::already_exists)},
       {"missing without create",
        home_path("none.txt"),
        {{"write", true}},
        "failed to open file at path: " + home_path("none.txt") +
-           " with error: No such file or directory"},
+           " with error: " + system_text(platform::FileErrorCode::not_found)},
       {"truncate without write",
        home_path("exists.txt"),
        {{"read", true}, {"truncate", true}},
@@ -122,7 +127,8 @@ TEST_F(HandlesTest, OpenOptions) {
        home_path("x"),
        {{"write", 1}},
        "invalid argument `write`: expected true or false"},
-      {"outside", "/etc/passwd", nlohmann::json::object(), "forbidden path: /etc/passwd"},
+      {"outside", system_file().path, nlohmann::json::object(),
+       "forbidden path: " + system_file().path},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

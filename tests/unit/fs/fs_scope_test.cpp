@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
+#include "support/symbolic_link.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
 namespace {
 
 namespace stdfs = std::filesystem;
+using quillmar::testing::make_symbolic_link;
 
 using ScopeTest = FsFixture;
 
@@ -46,9 +49,9 @@ TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
       {"a file in a dot-folder", home_path(".config/app/settings.json"), true},
       {"a missing file below it", home_path("a/none/x.txt"), false},
       {"dots that stay inside", home_path("a/b/../../top.txt"), true},
-      {"a file URL", "file://" + home_path("top.txt"), true},
-      {"the temp folder", (home.root() / "tmp").string(), true},
-      {"the program's folder", (home.root() / "opt/bin").string(), true},
+      {"a file URL", file_url(home.home() / "top.txt"), true},
+      {"the temp folder", home.temp().string(), true},
+      {"the program's folder", home.program_folder().string(), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,22 +61,26 @@ TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
 
 // The scope compares names as the file system does. Where names differ in case or hold a "\\"
 // (Linux), such a path is another entry, beside the home folder and outside it: everything the
-// page can do there is refused. Where they do not (Windows), it is the home folder itself.
+// page can do there is refused. Where letters fold and "\\" separates (Windows), the upper-case
+// name is the home folder itself and "\\x" is its folder "x", and the page reads what is there.
 TEST_F(ScopeTest, NamesCompareAsTheFileSystemCompares) {
-  const std::string upper = (home.root() / "HOME").string();
+  std::string upper_name = home.home().filename().string();
+  for (char& c : upper_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = (home.home().parent_path() / upper_name).string();
   const std::string backslash = home.home().string() + "\\x";
   stdfs::create_directories(upper);
   stdfs::create_directories(backslash);
   TempHome::write(stdfs::path(upper) / "top.txt", "other");
   TempHome::write(stdfs::path(backslash) / "top.txt", "other");
   TempHome::write(home.home() / "top.txt", "top");
-  TempHome::write(home.home() / "x", "x");
   bool folds = platform::native_path_rules().ascii_case_insensitive;
+  if (!folds) TempHome::write(home.home() / "x", "x");
   for (const std::string& folder : {upper, backslash}) {
     const std::string file = folder + "/top.txt";
     SCOPED_TRACE(file);
     if (folds) {
-      EXPECT_EQ(text_of(bytes_of("read_file", {{"path", file}})), "top");
+      EXPECT_EQ(text_of(bytes_of("read_file", {{"path", file}})),
+                folder == upper ? "top" : "other");
       continue;
     }
     const std::string refused = "forbidden path: ";
@@ -102,15 +109,16 @@ TEST_F(ScopeTest, RefusesPathsOutside) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"a system file", "/etc/passwd", "/etc/passwd"},
-      {"a sibling of the home folder", (home.outside() / "secret.txt").string(),
+      {"a system file", system_file().path, system_file().path},
+      {"a folder outside every base folder", (home.outside() / "secret.txt").string(),
        (home.outside() / "secret.txt").string()},
-      {"dots that climb out", home_path("../outside/secret.txt"),
+      {"dots that climb out", home.climbing_to(home.outside() / "secret.txt"),
        (home.outside() / "secret.txt").string()},
-      {"the parent of the home folder", home_path(".."), home.root().string()},
-      {"a name that extends the home folder's", home.home().string() + "x/a",
-       home.home().string() + "x/a"},
-      {"a file URL outside", "file:///etc/passwd", "/etc/passwd"},
+      {"the parent of the home folder", (home.home_folder() / "..").string(),
+       home.home_folder().parent_path().string()},
+      {"a name that extends the home folder's", home.home_folder().string() + "x/a",
+       (stdfs::path(home.home_folder().string() + "x") / "a").string()},
+      {"a file URL outside", system_file().url, system_file().path},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,11 +128,16 @@ TEST_F(ScopeTest, RefusesPathsOutside) {
 
 TEST_F(ScopeTest, LinksCannotLeadOutside) {
   TempHome::write(home.outside() / "secret.txt", "secret");
-  stdfs::create_directory_symlink(home.outside(), home.home() / "escape");
-  stdfs::create_symlink(home.outside() / "secret.txt", home.home() / "secret-link");
-  stdfs::create_symlink(home.outside() / "planted.txt", home.home() / "dangling");
   TempHome::write(home.home() / "inside.txt", "inside");
-  stdfs::create_symlink(home.home() / "inside.txt", home.home() / "inside-link");
+  // Wine 8 makes no links (CreateSymbolicLinkW answers success and makes nothing; reparse
+  // points cannot be set): there, nothing of this can be shown.
+  if (!make_symbolic_link(home.outside(), home.home() / "escape")) {
+    ASSERT_TRUE(quillmar::testing::running_under_wine()) << "no symbolic link could be made";
+    return;
+  }
+  ASSERT_TRUE(make_symbolic_link(home.outside() / "secret.txt", home.home() / "secret-link"));
+  ASSERT_TRUE(make_symbolic_link(home.outside() / "planted.txt", home.home() / "dangling"));
+  ASSERT_TRUE(make_symbolic_link(home.home() / "inside.txt", home.home() / "inside-link"));
 
   const std::string escape = home_path("escape/secret.txt");
   EXPECT_EQ(error_of("read_file", {{"path", escape}}), "forbidden path: " + escape);
@@ -149,8 +162,8 @@ TEST_F(ScopeTest, LinksCannotLeadOutside) {
   EXPECT_FALSE(stdfs::exists(stdfs::symlink_status(home.home() / "secret-link")));
   EXPECT_TRUE(stdfs::exists(home.outside() / "secret.txt"));
 
-  stdfs::create_symlink(home.home() / "loop-b", home.home() / "loop-a");
-  stdfs::create_symlink(home.home() / "loop-a", home.home() / "loop-b");
+  ASSERT_TRUE(make_symbolic_link(home.home() / "loop-b", home.home() / "loop-a"));
+  ASSERT_TRUE(make_symbolic_link(home.home() / "loop-a", home.home() / "loop-b"));
   EXPECT_EQ(error_of("read_file", {{"path", home_path("loop-a")}}),
             "too many levels of symbolic links in path: " + home_path("loop-a"));
 
@@ -160,14 +173,27 @@ TEST_F(ScopeTest, LinksCannotLeadOutside) {
 
 TEST_F(ScopeTest, BaseDirectoryNumbersJoinTheirFolder) {
   TempHome::write(home.home() / "note.txt", "note");
-  EXPECT_EQ(text_of(bytes_of("read_file", {{"path", "note.txt"}, {"options", {{"baseDir", 21}}}})),
-            "note");
-  EXPECT_EQ(error_of("read_file", {{"path", "../outside/x"}, {"options", {{"baseDir", 21}}}}),
+  auto from_home = [&](const stdfs::path& path) {
+    return path.lexically_relative(home.home_folder()).generic_string();
+  };
+  auto home_dir = [](const std::string& path) {
+    return nlohmann::json{{"path", path}, {"options", {{"baseDir", 21}}}};
+  };
+  EXPECT_EQ(text_of(bytes_of("read_file", home_dir(from_home(home.home() / "note.txt")))), "note");
+  EXPECT_EQ(error_of("read_file", home_dir(from_home(home.outside() / "x"))),
             "forbidden path: " + (home.outside() / "x").string());
   EXPECT_EQ(error_of("read_file", {{"path", "x"}, {"options", {{"baseDir", 99}}}}),
             "unknown base directory: 99");
-  EXPECT_EQ(error_of("read_file", {{"path", "x"}, {"options", {{"baseDir", 22}}}}),
-            "no $RUNTIME folder on this machine (XDG_RUNTIME_DIR is not set)");
+  // Linux has a runtime folder only where the session names one; Windows has none of its own
+  // and takes the temp folder.
+  const std::string runtime =
+      error_of("read_file", {{"path", "x"}, {"options", {{"baseDir", 22}}}});
+  if (platform::native_path_rules().backslash_separates) {
+    EXPECT_EQ(runtime, "failed to open file at path: " + (home.temp() / "x").string() +
+                           " with error: " + system_text(platform::FileErrorCode::not_found));
+  } else {
+    EXPECT_EQ(runtime, "no $RUNTIME folder on this machine (XDG_RUNTIME_DIR is not set)");
+  }
 }
 
 TEST(ScopeCompileTest, EntryThatIsNoPathFailsTheCommandAndIsRetried) {
@@ -196,14 +222,14 @@ TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
   TempHome home;
   stdfs::create_directories(home.home() / "private");
   stdfs::create_directories(home.outside() / "dropped/sub");
-  TempHome::write(home.home() / "private/key", "k");
+  TempHome::write(home.home() / "private" / "key", "k");
   TempHome::write(home.home() / "open.txt", "o");
   TempHome::write(home.outside() / "one.txt", "1");
   TempHome::write(home.outside() / "two.txt", "2");
   TempHome::write(home.outside() / "dropped/sub/.deep", "d");
   ScopeEntries entries;
   entries.allow = {"$HOME/**", {{"path", "$RUNTIME/**"}}};
-  entries.deny = {{{"path", "$HOME/private/**"}}};
+  entries.deny = {{{"path", home.home_pattern("private/**")}}};
   FsFacility facility({}, home.folders(), [&] { return entries; });
   auto exists = [&](const stdfs::path& path) {
     FsRequest request;
@@ -212,8 +238,8 @@ TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
     return answer ? std::string("admitted") : answer.error().message();
   };
   EXPECT_EQ(exists(home.home() / "open.txt"), "admitted");
-  EXPECT_EQ(exists(home.home() / "private/key"),
-            "forbidden path: " + (home.home() / "private/key").string());
+  EXPECT_EQ(exists(home.home() / "private" / "key"),
+            "forbidden path: " + (home.home() / "private" / "key").string());
 
   facility.allow_dropped(home.outside() / "one.txt");
   facility.allow_dropped(home.outside() / "dropped");
@@ -224,8 +250,8 @@ TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
   EXPECT_EQ(exists(home.outside() / "dropped/sub/.deep"), "admitted");
   // A drop does not lift a deny.
   facility.allow_dropped(home.home() / "private");
-  EXPECT_EQ(exists(home.home() / "private/key"),
-            "forbidden path: " + (home.home() / "private/key").string());
+  EXPECT_EQ(exists(home.home() / "private" / "key"),
+            "forbidden path: " + (home.home() / "private" / "key").string());
 }
 
 TEST(ScopeCompileTest, ReadsScopeValues) {

@@ -10,13 +10,26 @@
 #include <string>
 
 #include "platform/path_text.h"
+#include "support/symbolic_link.h"
 #include "support/temp_dir.h"
 
 namespace quillmar::platform {
 namespace {
 
 namespace stdfs = std::filesystem;
+using quillmar::testing::make_symbolic_link;
+using quillmar::testing::running_under_wine;
 using quillmar::testing::TempDir;
+
+bool windows() {
+  return native_path_rules().backslash_separates;
+}
+
+stdfs::path real_path_of(const Directory& folder) {
+  auto path = folder.real_path();
+  if (!path) ADD_FAILURE() << path.error().text;
+  return path ? path_from_utf8(*path) : stdfs::path{};
+}
 
 std::string contents(const stdfs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -38,13 +51,17 @@ Directory open_folder(const stdfs::path& path) {
 TEST(FileSystemTest, RealPathComesFromTheHandle) {
   TempDir root;
   stdfs::create_directories(root / "real/inner");
-  stdfs::create_directory_symlink(root / "real", root / "link");
-  const std::string real = stdfs::canonical(root / "real/inner").string();
-  Directory folder = open_folder(root / "link/inner");
-  EXPECT_EQ(folder.real_path().value(), real);
+  // Wine 8 makes no links; there the folder is reached by its own name.
+  const bool linked = make_symbolic_link(root / "real", root / "link");
+  EXPECT_TRUE(linked || running_under_wine());
+  Directory folder = open_folder(root / (linked ? "link" : "real") / "inner");
+  EXPECT_EQ(real_path_of(folder), stdfs::canonical(root / "real/inner"));
+  // Wine 8 keeps reporting the name a folder had when it was opened: what follows holds on
+  // Linux and Windows only.
+  if (running_under_wine()) return;
   // Renaming the folder's names afterwards moves what the handle reports with it.
   stdfs::rename(root / "real", root / "moved");
-  EXPECT_EQ(folder.real_path().value(), stdfs::canonical(root / "moved/inner").string());
+  EXPECT_EQ(real_path_of(folder), stdfs::canonical(root / "moved/inner"));
   stdfs::remove_all(root / "moved");
   EXPECT_EQ(folder.real_path().error().code, FileErrorCode::not_found);
 }
@@ -53,9 +70,17 @@ TEST(FileSystemTest, NamesAreNeverFollowed) {
   TempDir root;
   stdfs::create_directory(root / "dir");
   std::ofstream(root / "target.txt") << "outside";
-  stdfs::create_symlink(root / "target.txt", root / "dir/file-link");
-  stdfs::create_directory_symlink(root.path(), root / "dir/dir-link");
   Directory dir = open_folder(root / "dir");
+  for (const char* bad : {"", "a/b", "../target.txt"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(dir.status_of(bad).error().text, "invalid file name");
+  }
+  // Wine 8 makes no links (CreateSymbolicLinkW answers success and makes nothing).
+  if (!make_symbolic_link(root / "target.txt", root / "dir/file-link")) {
+    ASSERT_TRUE(running_under_wine()) << "no symbolic link could be made";
+    return;
+  }
+  ASSERT_TRUE(make_symbolic_link(root.path(), root / "dir/dir-link"));
 
   OpenMode write{.read = false, .write = true, .truncate = true};
   EXPECT_EQ(dir.open_file("file-link", {}).error().code, FileErrorCode::symbolic_link);
@@ -66,10 +91,6 @@ TEST(FileSystemTest, NamesAreNeverFollowed) {
   EXPECT_EQ(dir.read_link("file-link").value(), (root / "target.txt").string());
   ASSERT_TRUE(dir.remove_file("file-link"));
   EXPECT_EQ(contents(root / "target.txt"), "outside");
-  for (const char* bad : {"", "a/b", "../target.txt"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_EQ(dir.status_of(bad).error().text, "invalid file name");
-  }
 }
 
 TEST(FileSystemTest, FilesAndFolders) {
@@ -83,11 +104,18 @@ TEST(FileSystemTest, FilesAndFolders) {
   ASSERT_TRUE(file->truncate(5));
   ASSERT_TRUE(file->sync());
   EXPECT_EQ(file->status()->size, 5u);
-  EXPECT_EQ(file->status()->posix->mode & 0777, 0600u);
+  // Windows keeps no mode bits.
+  ASSERT_EQ(file->status()->posix.has_value(), !windows());
+  if (!windows()) {
+    EXPECT_EQ(file->status()->posix->mode & 0777, 0600u);
+  }
   ASSERT_TRUE(file->close());
   EXPECT_EQ(contents(root / "a.txt"), "hello");
   EXPECT_EQ(dir.open_file("a.txt", create_new).error().code, FileErrorCode::already_exists);
-  EXPECT_EQ(dir.open_file("none", {}).error().text, "No such file or directory");
+  auto none = dir.open_file("none", {});
+  EXPECT_EQ(none.error().code, FileErrorCode::not_found);
+  EXPECT_EQ(none.error().text,
+            windows() ? file_error(FileErrorCode::not_found).text : "No such file or directory");
 
   auto reading = dir.open_file("a.txt", {});
   ASSERT_TRUE(reading);
@@ -123,8 +151,11 @@ TEST(FileSystemTest, PrivateDirectories) {
   auto b = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
   ASSERT_TRUE(a && b);
   EXPECT_NE(*a, *b);
-  EXPECT_EQ(stdfs::path(*a).parent_path(), stdfs::canonical(root.path()));
-  EXPECT_EQ(stdfs::status(*a).permissions() & stdfs::perms::all, stdfs::perms::owner_all);
+  EXPECT_EQ(path_from_utf8(*a).parent_path(), stdfs::canonical(root.path()));
+  // Windows keeps no mode bits: there the folder's access list admits its owner alone.
+  if (!windows()) {
+    EXPECT_EQ(stdfs::status(*a).permissions() & stdfs::perms::all, stdfs::perms::owner_all);
+  }
   EXPECT_EQ(make_private_directory(utf8_from_path(root / "absent"), "x-").error().code,
             FileErrorCode::not_found);
 }
