@@ -6,6 +6,7 @@
 #include "context/compiled_config.h"
 #include "framework/application_core.h"
 #include "framework/bridge_dispatch.h"
+#include "framework/bridge_token.h"
 #include "scripts/page_scripts.h"
 
 namespace quillmar::framework {
@@ -18,9 +19,10 @@ namespace {
   std::_Exit(101);
 }
 
-std::vector<platform::UserScript> page_scripts(const ApplicationHandle& handle) {
+std::vector<platform::UserScript> page_scripts(const ApplicationHandle& handle,
+                                               std::string_view bridge_token) {
   std::vector<platform::UserScript> scripts;
-  scripts.push_back({scripts::bridge_for(platform::bridge_base_address()), true});
+  scripts.push_back({scripts::bridge_for(platform::bridge_base_address(), bridge_token), true});
   const auto& context = handle.context();
   if (context.config.app.global_script_interface) {
     scripts.push_back({std::string{scripts::global_interface}, false});
@@ -38,7 +40,8 @@ std::vector<platform::UserScript> page_scripts(const ApplicationHandle& handle) 
 
 platform::WebViewOptions webview_options(const ApplicationHandle& handle) {
   platform::WebViewOptions options;
-  options.scripts = page_scripts(handle);
+  options.bridge_token = new_bridge_token();
+  options.scripts = page_scripts(handle, options.bridge_token);
   options.on_bridge_request = [handle](platform::BridgeHttpRequest request,
                                        platform::BridgeReply reply) {
     dispatch_bridge_request(handle, std::move(request), std::move(reply));

@@ -6,6 +6,7 @@
 
 #include "base/percent_decode.h"
 #include "framework/page_callback.h"
+#include "framework/page_json.h"
 
 namespace quillmar::framework {
 namespace {
@@ -36,6 +37,13 @@ std::string media_type(std::string_view content_type) {
 }
 
 Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
+  if (request.body_too_large) {
+    return fail("Bridge", "the request body is larger than " +
+                              std::to_string(platform::kMaxBridgeBody) + " bytes");
+  }
+  if (!request.body_error.empty()) {
+    return fail("Bridge", "the request body could not be read: " + request.body_error);
+  }
   auto content_type = find_header(request.headers, "content-type");
   auto type = content_type ? media_type(*content_type) : std::string{};
   if (type == kBytesType) return InvokeBody{request.body};
@@ -44,9 +52,14 @@ Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
                               "`: send application/json or application/octet-stream");
   }
   if (request.body.empty()) return InvokeBody{nlohmann::json::object()};
-  auto value = nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
-  if (value.is_discarded()) return fail("Bridge", "the request body is not valid JSON");
-  return InvokeBody{std::move(value)};
+  auto value =
+      parse_page_json({reinterpret_cast<const char*>(request.body.data()), request.body.size()});
+  if (value) return InvokeBody{std::move(*value)};
+  if (value.error() == PageJsonFault::too_deep) {
+    return fail("Bridge", "the request body is nested deeper than " +
+                              std::to_string(kMaxPageJsonDepth) + " levels");
+  }
+  return fail("Bridge", "the request body is not valid JSON");
 }
 
 std::vector<std::uint8_t> text_bytes(const std::string& text) {
@@ -60,17 +73,9 @@ Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& re
     return fail("Bridge",
                 "unsupported method `" + request.method + "`: commands are sent with POST");
   }
-  if (request.body_too_large) {
-    return fail("Bridge", "the request body is larger than " +
-                              std::to_string(platform::kMaxBridgeBody) + " bytes");
-  }
-  if (!request.body_error.empty()) {
-    return fail("Bridge", "the request body could not be read: " + request.body_error);
-  }
   auto key = command_key(request.uri);
   if (!key) return std::unexpected(key.error());
   auto body = read_body(request);
-  if (!body) return std::unexpected(body.error());
   Headers headers;
   headers.reserve(request.headers.size());
   for (const auto& [name, value] : request.headers) {
@@ -79,7 +84,7 @@ Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& re
                            [](unsigned char c) { return std::tolower(c); });
     headers.emplace_back(std::move(lowered), value);
   }
-  return BridgeCommand{std::move(*key), std::move(*body), std::move(headers)};
+  return BridgeCommand{std::move(*key), std::move(body), std::move(headers)};
 }
 
 platform::BridgeHttpResponse encode_bridge_answer(const InvokeResult& result) {

@@ -13,7 +13,8 @@ namespace quillmar::framework {
 
 struct BridgeCommand {
   std::string key;
-  InvokeBody body;
+  // A body that cannot be used is answered only after the access test.
+  Result<InvokeBody> body;
   Headers headers;
 };
 

@@ -32,6 +32,10 @@ void route_command(const AccessGate& gate, const PluginSet& plugins, Application
     }
     access = std::move(*admitted);
   }
+  if (!call.body) {
+    responder.error(call.body.error().message());
+    return;
+  }
   std::string_view rest = std::string_view{call.key}.substr(kPluginPrefix.size());
   auto bar = rest.find('|');
   std::string plugin_name{rest.substr(0, bar)};
@@ -41,7 +45,7 @@ void route_command(const AccessGate& gate, const PluginSet& plugins, Application
     responder.error("plugin " + plugin_name + " not found");
     return;
   }
-  plugin->handle(Invocation{std::move(command), std::move(call.body), std::move(call.headers),
+  plugin->handle(Invocation{std::move(command), std::move(*call.body), std::move(call.headers),
                             std::move(call.window_label), std::move(call.webview_label),
                             std::move(access), std::move(handle)},
                  std::move(responder));

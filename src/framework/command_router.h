@@ -28,7 +28,7 @@ struct AccessGate {
 
 struct CommandCall {
   std::string key;
-  InvokeBody body;
+  Result<InvokeBody> body;  // an error is answered once the access test has admitted the call
   Headers headers;
   std::string window_label;
   std::string webview_label;
@@ -36,7 +36,7 @@ struct CommandCall {
 };
 
 // The road of one page command: the access test (every "plugin:" key but the channel plugin's
-// "fetch"), the plugin of that name, then its handler; a key without "plugin:" names an
+// "fetch"), the body, the plugin of that name, then its handler; a key without "plugin:" names an
 // application command, and the application has none.
 void route_command(const AccessGate& gate, const PluginSet& plugins, ApplicationHandle handle,
                    CommandCall call, Responder responder);

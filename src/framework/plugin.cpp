@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "framework/command_boundary.h"
+
 namespace quillmar::framework {
 namespace {
 
@@ -14,7 +16,7 @@ void Plugin::handle(Invocation invocation, Responder responder) const {
     responder.error(command_not_found(invocation.command));
     return;
   }
-  command_handler_(std::move(invocation), std::move(responder));
+  call_command_handler(command_handler_, std::move(invocation), std::move(responder));
 }
 
 Result<void> Plugin::setup(ApplicationHandle& handle, const nlohmann::json& settings) const {

@@ -34,6 +34,7 @@ class Responder {
   void reply(InvokeResult result);
 
   bool answered() const { return !finish_; }
+  const std::string& command() const { return command_; }
 
  private:
   std::string command_;

@@ -1,6 +1,7 @@
 #include "framework/worker_pool.h"
 
 #include <exception>
+#include <new>
 
 #include "base/fatal.h"
 
@@ -32,10 +33,17 @@ void WorkerPool::work() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    // A task that stops fatally has printed its report; the worker goes on with the next one.
+    // A task that stops fatally has printed its report; one that throws gets one. Either way the
+    // task ends, a responder it held answers as it is dropped, and the worker goes on.
     try {
       task();
     } catch (const base::FatalStop&) {
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      base::print_fatal_report("src/framework/worker_pool.cpp", error.what());
+    } catch (...) {
+      base::print_fatal_report("src/framework/worker_pool.cpp", "unknown exception");
     }
   }
 }

@@ -34,6 +34,12 @@ struct BridgeHttpResponse {
 using BridgeReply = std::function<void(BridgeHttpResponse)>;
 using BridgeRequestHandler = std::function<void(BridgeHttpRequest, BridgeReply)>;
 
+// The bridge script proves with this header that it sent a request: only its requests have
+// bodies known to be text or bytes, which every engine can hand over.
+inline constexpr std::string_view kBridgeTokenHeader = "x-quillmar-bridge";
+// The body's size in bytes as the bridge script announces it.
+inline constexpr std::string_view kBridgeLengthHeader = "x-quillmar-body-length";
+
 // Bodies above this are refused unread.
 inline constexpr std::size_t kMaxBridgeBody = 256u * 1024 * 1024;
 

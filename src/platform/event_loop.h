@@ -32,6 +32,8 @@ struct UserScript {
 struct WebViewOptions {
   std::vector<UserScript> scripts;  // injected at document start, in order
   BridgeRequestHandler on_bridge_request;
+  // The value the page bridge script sends in kBridgeTokenHeader; unknown to page scripts.
+  std::string bridge_token;
   std::function<void(const std::string& window_label, std::vector<std::filesystem::path>)>
       on_drag_drop;
   std::function<void(const std::string& window_label)> on_window_destroyed;

@@ -11,14 +11,53 @@
   // The host writes its own bridge address here as it injects the script.
   const ENDPOINT = "@QUILLMAR_BRIDGE_ADDRESS@";
 
-  // Taken now so that a page wrapping fetch later cannot see or change bridge traffic.
+  // Proves to the host that a request comes from this script, whose bodies are only ever text
+  // or bytes. The page never sees it: it stays in this closure and goes out in a header object
+  // without prototype, which no page hook can read.
+  const TOKEN_HEADER = "x-quillmar-bridge";
+  const TOKEN = "@QUILLMAR_BRIDGE_TOKEN@";
+  // The body's size in bytes, so the host can refuse one too large before reading it.
+  const LENGTH_HEADER = "x-quillmar-body-length";
+
+  // Taken now so that a page changing them later cannot see or change bridge traffic.
   const send = window.fetch.bind(window);
+  const stringify = JSON.stringify;
+  const createObject = Object.create;
+  const isView = ArrayBuffer.isView;
+  const call = Function.prototype.call;
+  const getter = (prototype, name) => call.bind(Object.getOwnPropertyDescriptor(prototype, name).get);
+  const byteLengthOf = getter(ArrayBuffer.prototype, "byteLength");
+  const viewLengthOf = getter(Object.getPrototypeOf(Uint8Array.prototype), "byteLength");
+  const dataViewLengthOf = getter(DataView.prototype, "byteLength");
+  const HeadersClass = Headers;
+  const headerEntries = call.bind(Headers.prototype.entries);
+  const encoder = new TextEncoder();
+  const encode = call.bind(TextEncoder.prototype.encode);
   const callbacks = new Map();
 
+  function isArrayBuffer(value) {
+    try {
+      byteLengthOf(value);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  // Only real buffers: anything else would go out as whatever fetch makes of it (a Blob, say).
   function isBytes(value) {
-    return (
-      ArrayBuffer.isView(value) || Object.prototype.toString.call(value) === "[object ArrayBuffer]"
-    );
+    return isView(value) || isArrayBuffer(value);
+  }
+
+  function lengthOfBytes(value) {
+    if (!isView(value)) {
+      return byteLengthOf(value);
+    }
+    try {
+      return viewLengthOf(value);
+    } catch {
+      return dataViewLengthOf(value);
+    }
   }
 
   function serializeValue(key, value) {
@@ -39,14 +78,29 @@
     }
   }
 
-  function requestOf(args, options) {
-    const headers = new Headers(options.headers);
-    if (isBytes(args)) {
-      headers.set("Content-Type", "application/octet-stream");
-      return { method: "POST", body: args, headers };
+  function headersOf(options, contentType, length) {
+    const headers = createObject(null);
+    for (const [name, value] of headerEntries(new HeadersClass(options.headers))) {
+      headers[name] = value;
     }
-    headers.set("Content-Type", "application/json");
-    return { method: "POST", body: JSON.stringify(args, serializeValue), headers };
+    headers["content-type"] = contentType;
+    headers[LENGTH_HEADER] = String(length);
+    headers[TOKEN_HEADER] = TOKEN;
+    return headers;
+  }
+
+  function requestOf(args, options) {
+    const request = createObject(null);
+    request.method = "POST";
+    if (isBytes(args)) {
+      request.body = args;
+      request.headers = headersOf(options, "application/octet-stream", lengthOfBytes(args));
+    } else {
+      const text = stringify(args, serializeValue);
+      request.body = encode(encoder, typeof text === "string" ? text : "null");
+      request.headers = headersOf(options, "application/json", viewLengthOf(request.body));
+    }
+    return request;
   }
 
   async function invoke(cmd, args = {}, options = {}) {

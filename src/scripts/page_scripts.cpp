@@ -5,13 +5,21 @@
 
 namespace quillmar::scripts {
 
-std::string bridge_for(std::string_view address) {
-  constexpr std::string_view kPlaceholder = "@QUILLMAR_BRIDGE_ADDRESS@";
-  std::string text{bridge};
-  auto at = text.find(kPlaceholder);
-  // The placeholder is part of the embedded text; without it no page could reach the host.
+namespace {
+
+void fill(std::string& text, std::string_view placeholder, std::string_view value) {
+  auto at = text.find(placeholder);
+  // The placeholders are part of the embedded text; without them no page could reach the host.
   if (at == std::string::npos) std::abort();
-  text.replace(at, kPlaceholder.size(), address);
+  text.replace(at, placeholder.size(), value);
+}
+
+}  // namespace
+
+std::string bridge_for(std::string_view address, std::string_view token) {
+  std::string text{bridge};
+  fill(text, "@QUILLMAR_BRIDGE_ADDRESS@", address);
+  fill(text, "@QUILLMAR_BRIDGE_TOKEN@", token);
   return text;
 }
 

@@ -9,9 +9,10 @@
 namespace quillmar::scripts {
 
 // Defines the page's bridge object; goes first into every frame, at document start. Its text
-// holds a placeholder for the address it sends commands to: inject bridge_for(address).
+// holds placeholders for the address it sends commands to and for the token it proves itself
+// with: inject bridge_for(address, token).
 extern const std::string_view bridge;
-std::string bridge_for(std::string_view address);
+std::string bridge_for(std::string_view address, std::string_view token);
 // The framework's global script interface; after the bridge, when the configuration enables it.
 extern const std::string_view global_interface;
 

@@ -1,7 +1,7 @@
 """The main window on a real display: title, maximized state and the page it loads."""
 import unittest
 
-from harness import xwindows
+from harness import pages, server, xwindows
 from harness.case import E2ECase
 from harness.program import MAIN_TITLE
 
@@ -24,6 +24,18 @@ class MainWindow(E2ECase):
         self.assertEqual(loaded["url"], self.settings.page_origin + "/")
         self.assertEqual(self.page_server.requests("/")[0].method, "GET")
         self.assertTrue(program.is_running())
+
+    def test_the_page_opens_no_inspector_when_developer_tools_are_off(self):
+        self.page_server.route("/", server.html_response(pages.devtools_toggle_page()))
+        with xwindows.ManagedWindowWatch(self.display) as watch:
+            program, window = self.start_with_window()
+            seen = self.page_server.wait_for_report(
+                lambda r: r.get("event") == "devtools", 30, program.is_running)
+        self.assertIsNotNone(seen, "the page did not report")
+        self.assertIsNone(seen["answer"])
+        # An inspector shows either in a window of its own or docked, taking the page's room.
+        self.assertEqual(watch.seen, {window})
+        self.assertEqual(seen["after"], seen["before"])
 
 
 if __name__ == "__main__":

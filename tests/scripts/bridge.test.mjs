@@ -1,7 +1,9 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 
-import { createPage, plain, refusal } from "./page.mjs";
+import vm from "node:vm";
+
+import { BRIDGE_TOKEN, createPage, plain, refusal } from "./page.mjs";
 
 function bridgePage(answer) {
   return createPage({ answer, scripts: ["bridge"] });
@@ -51,6 +53,34 @@ describe("bridge requests", () => {
       nested: [{ b: "hooked" }],
       withToJson: { plain: true },
     });
+  });
+
+  it("proves itself with its token, out of the page's reach, over text or bytes only", async () => {
+    const page = bridgePage();
+    // A page that replaces what the bridge uses and forges a buffer (a Blob would go out as one).
+    vm.runInContext(
+      `JSON.stringify = () => ({ not: "text" });
+       Headers.prototype.set = () => { throw new Error("page hook ran"); };
+       window.forged = { [Symbol.toStringTag]: "ArrayBuffer", byteLength: 1 };`,
+      page.window,
+    );
+    const { invoke } = page.window.__QUILLMAR_INTERNALS__;
+    await invoke("a", { x: 1 }, { headers: { "X-Page": "p" } });
+    await invoke("b", page.window.forged);
+    await invoke("c", new Uint8Array([1]));
+    const [json, forged, bytes] = page.calls;
+    for (const call of page.calls) {
+      assert.equal(call.headers["x-quillmar-bridge"], BRIDGE_TOKEN);
+      assert.equal(Object.getPrototypeOf(call.init), null);
+      assert.equal(Object.getPrototypeOf(call.init.headers), null);
+    }
+    assert.deepEqual(json.body, { x: 1 });
+    assert.equal(json.headers["x-quillmar-body-length"], String('{"x":1}'.length));
+    assert.equal(bytes.headers["x-quillmar-body-length"], "1");
+    assert.equal(json.headers["x-page"], "p");
+    assert.equal(forged.headers["content-type"], "application/json");
+    assert.deepEqual(forged.body, { byteLength: 1 });
+    assert.equal(bytes.headers["content-type"], "application/octet-stream");
   });
 
   it("keeps its transport when the page later replaces fetch", async () => {

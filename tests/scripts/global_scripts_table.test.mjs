@@ -399,6 +399,8 @@ function recordedForm(call) {
   }
   const headers = { ...call.headers };
   delete headers["content-type"];
+  delete headers["x-quillmar-bridge"];
+  delete headers["x-quillmar-body-length"];
   return { cmd: call.cmd, body: [...call.body], headers };
 }
 

@@ -5,11 +5,14 @@ import vm from "node:vm";
 
 const scriptsDir = new URL("../../src/scripts/", import.meta.url);
 const ENDPOINT = "quillmar-ipc://localhost/";
+export const BRIDGE_TOKEN = "0123456789abcdef0123456789abcdef";
 
-// As the host injects them: the bridge with the address it sends to.
+// As the host injects them: the bridge with the address it sends to and its token.
 export function scriptSource(name) {
   const text = readFileSync(new URL(`${name}.js`, scriptsDir), "utf8");
-  return text.replace("@QUILLMAR_BRIDGE_ADDRESS@", ENDPOINT);
+  return text
+    .replace("@QUILLMAR_BRIDGE_ADDRESS@", ENDPOINT)
+    .replace("@QUILLMAR_BRIDGE_TOKEN@", BRIDGE_TOKEN);
 }
 
 // Answers as the native side sends them: bytes as octet-stream, anything else as JSON.
@@ -31,7 +34,7 @@ export function refusal(status, body) {
 
 function recordedBody(init, contentType) {
   if (contentType === "application/json") {
-    return JSON.parse(init.body);
+    return JSON.parse(typeof init.body === "string" ? init.body : new TextDecoder().decode(init.body));
   }
   return Uint8Array.from(new Uint8Array(init.body.buffer ?? init.body, init.body.byteOffset ?? 0,
                                         init.body.byteLength));
@@ -63,6 +66,7 @@ export function createPage({ answer = () => null, document, scripts = [] } = {})
       method: init.method,
       headers,
       body: recordedBody(init, headers["content-type"]),
+      init,
     };
     calls.push(call);
     return answerOf(await answer(call));

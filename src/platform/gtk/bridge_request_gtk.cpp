@@ -1,8 +1,13 @@
 // Reads bridge requests from WebKit without blocking the main thread and writes the answers.
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 
+#include "platform/bridge_body.h"
 #include "platform/gtk/gobject_ref.h"
 #include "platform/gtk/window_gtk.h"
 
@@ -50,6 +55,28 @@ void hand_over(std::unique_ptr<PendingRequest> pending) {
 
 void read_more(std::unique_ptr<PendingRequest> pending);
 
+std::optional<std::string_view> header_value(const HttpHeaders& headers, std::string_view name) {
+  for (const auto& [key, value] : headers) {
+    if (key.size() == name.size() &&
+        g_ascii_strncasecmp(key.c_str(), name.data(), name.size()) == 0) {
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+bool sent_by_bridge_script(const HttpHeaders& headers, const std::string& token) {
+  auto sent = header_value(headers, kBridgeTokenHeader);
+  return !token.empty() && sent && *sent == token;
+}
+
+// Adds a chunk; false when the request has been handed over (the body passed the limit).
+bool take(std::unique_ptr<PendingRequest>& pending, std::span<const std::uint8_t> chunk) {
+  if (append_bridge_body(pending->message, chunk)) return true;
+  hand_over(std::move(pending));
+  return false;
+}
+
 void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
   GError* error = nullptr;
@@ -62,23 +89,10 @@ void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   }
   gsize size = 0;
   const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(chunk, &size));
-  if (size == 0) {
-    g_bytes_unref(chunk);
-    hand_over(std::move(pending));
-    return;
-  }
-  auto& body = pending->message.body;
-  if (body.size() + size > kMaxBridgeBody) {
-    g_bytes_unref(chunk);
-    body.clear();
-    body.shrink_to_fit();
-    pending->message.body_too_large = true;
-    hand_over(std::move(pending));
-    return;
-  }
-  body.insert(body.end(), bytes, bytes + size);
+  bool more = size != 0 && take(pending, {bytes, size});
   g_bytes_unref(chunk);
-  read_more(std::move(pending));
+  if (size == 0) return hand_over(std::move(pending));
+  if (more) read_more(std::move(pending));
 }
 
 // Takes in what a pollable body holds without waiting; false when the body is complete or
@@ -104,15 +118,7 @@ bool read_ready(std::unique_ptr<PendingRequest>& pending) {
       hand_over(std::move(pending));
       return false;
     }
-    auto& body = pending->message.body;
-    if (body.size() + static_cast<std::size_t>(count) > kMaxBridgeBody) {
-      body.clear();
-      body.shrink_to_fit();
-      pending->message.body_too_large = true;
-      hand_over(std::move(pending));
-      return false;
-    }
-    body.insert(body.end(), buffer, buffer + count);
+    if (!take(pending, {buffer, static_cast<std::size_t>(count)})) return false;
   }
 }
 
@@ -162,6 +168,17 @@ void WindowGtk::receive_bridge_request(WebKitURISchemeRequest* request) {
   message.window_label = label();
   message.webview_label = webview_label();
   message.webview_uri = webview_uri();
+  if (!sent_by_bridge_script(message.headers, options_.bridge_token)) {
+    // The engine fails on its own when asked for a body that holds a Blob, which any page's
+    // fetch may send; only the bridge script's bodies are known to be text or bytes.
+    message.body_error = "the request was not sent by the page bridge";
+    hand_over(std::move(pending));
+    return;
+  }
+  if (refuse_announced_body(message)) {
+    hand_over(std::move(pending));
+    return;
+  }
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   if (!body) {
     hand_over(std::move(pending));

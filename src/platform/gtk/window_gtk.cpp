@@ -122,7 +122,11 @@ void on_drag_data(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* dat
 WindowGtk::WindowGtk(EventLoopGtk& loop, WebKitWebContext* web_context,
                      const context::WindowSpec& spec, const WindowIcon* icon,
                      const WebViewOptions& options)
-    : loop_(loop), label_(spec.label), options_(options), web_context_(web_context) {
+    : loop_(loop),
+      label_(spec.label),
+      options_(options),
+      web_context_(web_context),
+      devtools_enabled_(spec.devtools.value_or(false)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   apply_window_spec(GTK_WINDOW(window_), spec, icon);
   WebKitUserContentManager* manager = content_manager(options_);
@@ -264,9 +268,9 @@ PhysicalPosition WindowGtk::webview_position() const {
   return {static_cast<std::int32_t>(x * scale), static_cast<std::int32_t>(y * scale)};
 }
 
+// Only a configuration that enables developer tools lets the page open them.
 void WindowGtk::toggle_devtools() {
-  if (!view_) return;
-  webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view_), TRUE);
+  if (!view_ || !devtools_enabled_) return;
   WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
   if (webkit_web_inspector_get_web_view(inspector)) {
     webkit_web_inspector_close(inspector);

@@ -59,6 +59,7 @@ class WindowGtk final : public Window {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
+  bool devtools_enabled_ = false;
 };
 
 }  // namespace quillmar::platform::gtk

@@ -58,8 +58,9 @@ HttpHeaders read_headers(wv2::ICoreWebView2WebResourceRequest& request) {
   return headers;
 }
 
-// The body, read whole up to the bridge's limit.
+// The body, read whole up to the bridge's limit; one announced larger is not read at all.
 void read_body(wv2::ICoreWebView2WebResourceRequest& request, BridgeHttpRequest& message) {
+  if (refuse_announced_body(message)) return;
   ComPtr<IStream> content;
   if (FAILED(request.get_Content(content.out())) || !content) return;
   std::uint8_t buffer[64 * 1024];

@@ -252,13 +252,10 @@ class WebView2Host final : public WebEngine {
     auto ignored = ScriptRan::make([](HRESULT, LPCWSTR) { return S_OK; });
     state_->view->ExecuteScript(to_utf16(script).c_str(), ignored.get());
   }
-  // The runtime can open its developer tools but offers no call that closes them.
+  // The runtime can open its developer tools but offers no call that closes them. Only a
+  // configuration that enables them lets the page open them.
   void toggle_devtools() override {
-    if (!state_->view) return;
-    ComPtr<wv2::ICoreWebView2Settings> settings;
-    if (SUCCEEDED(state_->view->get_Settings(settings.out())) && settings) {
-      settings->put_AreDevToolsEnabled(TRUE);
-    }
+    if (!state_->view || !state_->request.spec->devtools.value_or(false)) return;
     state_->view->OpenDevToolsWindow();
   }
   void close() override {

@@ -34,7 +34,7 @@ struct WebEngineRequest {
   const WebViewOptions* options = nullptr;  // outlives the engine: the window owns it
 };
 
-// Starts the web view in `request.parent`; it navigates to the spec's address once ready. A
+// Starts the web view in `request.parent`; it navigates to the window's address once ready. A
 // failure that arrives after this returned goes to `options->on_engine_failed`. The program
 // links one definition: WebView2 in the product, none in a test-hooks variant.
 Result<std::unique_ptr<WebEngine>> attach_web_engine(const WebEngineRequest& request);

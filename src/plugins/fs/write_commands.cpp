@@ -1,4 +1,5 @@
 #include "base/utf8.h"
+#include "framework/page_json.h"
 #include "plugins/fs/atomic_file.h"
 #include "plugins/fs/fs_commands.h"
 
@@ -14,9 +15,13 @@ Result<nlohmann::json> raw_call_args(const FsRequest& request) {
   if (!base::is_valid_utf8(*decoded)) return fail("Args", "header `path` is not UTF-8 text");
   nlohmann::json args = {{"path", *decoded}};
   if (const std::string* options = header_of(request, "options")) {
-    auto parsed = nlohmann::json::parse(*options, nullptr, false);
-    if (parsed.is_discarded()) return fail("Args", "header `options` is not JSON");
-    args["options"] = std::move(parsed);
+    auto parsed = framework::parse_page_json(*options);
+    if (!parsed && parsed.error() == framework::PageJsonFault::too_deep) {
+      return fail("Args", "header `options` is nested deeper than " +
+                              std::to_string(framework::kMaxPageJsonDepth) + " levels");
+    }
+    if (!parsed) return fail("Args", "header `options` is not JSON");
+    args["options"] = std::move(*parsed);
   }
   return args;
 }

@@ -205,3 +205,125 @@ window.addEventListener("load", async () => {{
   report(seen);
 }});
 """)
+
+
+# Request bodies a page can hand to fetch, by name; each is a JavaScript expression.
+HOSTILE_BODIES = {
+    "blob": 'new Blob([JSON.stringify({ a: 1 })], { type: "application/json" })',
+    "empty blob": "new Blob([])",
+    "form data with a file": """(() => {
+      const form = new FormData();
+      form.append("note", "text part");
+      form.append("file", new Blob(["file part"]), "part.txt");
+      return form;
+    })()""",
+}
+
+_RAW_BRIDGE_CALLS = """
+// Sends each named body to the bridge with fetch itself, as any script of any frame can, and
+// reports what came back for each.
+async function callBridge(bodies) {
+  const answers = {};
+  for (const [name, body] of Object.entries(bodies)) {
+    try {
+      const response = await fetch("quillmar-ipc://localhost/plugin%3Aapp%7Cname", {
+        method: "POST", headers: { "Content-Type": "application/json" }, body: body() });
+      answers[name] = { status: response.status, text: await response.text() };
+    } catch (error) {
+      answers[name] = { failed: String(error) };
+    }
+  }
+  return answers;
+}
+"""
+
+
+def _bodies_js() -> str:
+    return "{" + ", ".join(f"{json.dumps(name)}: () => ({expression})"
+                           for name, expression in HOSTILE_BODIES.items()) + "}"
+
+
+def hostile_bodies_page() -> str:
+    """Sends every body of HOSTILE_BODIES to the bridge from the page, then from a sandboxed
+    frame (an opaque, so cross-origin, caller), and reports {"event": "hostile bodies", "page":
+    answers, "frame": answers}."""
+    frame = f"""<script>{_RAW_BRIDGE_CALLS}
+callBridge({_bodies_js()}).then((answers) => parent.postMessage(answers, "*"));
+</script>"""
+    return _page(f"<iframe sandbox='allow-scripts' srcdoc=\"{html.escape(frame)}\"></iframe>", f"""
+{_RAW_BRIDGE_CALLS}
+const seen = {{ event: "hostile bodies" }};
+const fromFrame = new Promise((resolve) => window.addEventListener("message", (event) => {{
+  resolve(event.data);
+}}));
+window.addEventListener("load", async () => {{
+  seen.page = await callBridge({_bodies_js()});
+  seen.frame = await fromFrame;
+  report(seen);
+}});
+""")
+
+
+def oversized_bodies_page(count: int, size: int) -> str:
+    """Sends `count` byte bodies of `size` bytes at once through the page bridge, then reports
+    {"event": "oversized", "answers": [...]} once all are answered."""
+    return _page("<p>oversized</p>", f"""
+window.addEventListener("load", async () => {{
+  const {{ invoke }} = window.__QUILLMAR_INTERNALS__;
+  const calls = Array.from({{ length: {count} }}, () =>
+    invoke("plugin:fs|write_file", new Uint8Array({size}),
+           {{ headers: {{ path: "oversized.bin" }} }}).then(
+      () => "resolved", (reason) => String(reason)));
+  report({{ event: "oversized", answers: await Promise.all(calls) }});
+}});
+""")
+
+
+def deep_event_page(sent_levels: int, fetched_levels: int) -> str:
+    """Listens for an event, then emits it with a payload nested arrays deep: through the page
+    bridge (`sent_levels`, as deep as the engine's JSON.stringify goes), and as JSON text of
+    `fetched_levels` with fetch itself. Reports {"event": "deep event", "sent": outcome,
+    "fetched": answer text, "delivered": bool}."""
+    return _page("<p>deep event</p>", f"""
+window.addEventListener("load", async () => {{
+  const {{ invoke, registerCallback }} = window.__QUILLMAR_INTERNALS__;
+  let delivered = false;
+  const handler = registerCallback(() => {{ delivered = true; }});
+  await invoke("plugin:event|listen", {{ event: "deep", handler }});
+  let payload = 0;
+  for (let i = 0; i < {sent_levels}; i++) payload = [payload];
+  let sent;
+  try {{
+    await invoke("plugin:event|emit", {{ event: "deep", payload }});
+    sent = "resolved";
+  }} catch (reason) {{
+    sent = String(reason);
+  }}
+  const text = '{{"event":"deep","payload":' + "[".repeat({fetched_levels}) +
+               "]".repeat({fetched_levels}) + "}}";
+  const response = await fetch("quillmar-ipc://localhost/plugin%3Aevent%7Cemit", {{
+    method: "POST", headers: {{ "Content-Type": "application/json" }}, body: text }});
+  const fetched = await response.text();
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  report({{ event: "deep event", sent, fetched, delivered }});
+}});
+""")
+
+
+def devtools_toggle_page() -> str:
+    """Asks for the web inspector through the page bridge and reports the answer and the page's
+    viewport before and a second after: {"event": "devtools", ...}."""
+    return _page("<p>devtools</p>", """
+window.addEventListener("load", async () => {
+  const { invoke } = window.__QUILLMAR_INTERNALS__;
+  const seen = { event: "devtools", before: [innerWidth, innerHeight] };
+  try {
+    seen.answer = await invoke("plugin:webview|internal_toggle_devtools", { label: "main" });
+  } catch (reason) {
+    seen.answer = "rejected " + String(reason);
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  seen.after = [innerWidth, innerHeight];
+  report(seen);
+});
+""")

@@ -121,6 +121,10 @@ class Program:
         return code
 
     @property
+    def pid(self) -> int:
+        return self._process.pid
+
+    @property
     def returncode(self) -> Optional[int]:
         return self._process.poll()
 

@@ -29,6 +29,10 @@ TEST(BridgeProtocol, MalformedRequestsGetAClearError) {
   too_large.body_too_large = true;
   auto unreadable = request("POST", kBase + "x", "application/json", "");
   unreadable.body_error = "connection reset";
+  auto nested = [](std::size_t levels) {
+    return "{\"event\":\"e\",\"payload\":" + std::string(levels - 1, '[') +
+           std::string(levels - 1, ']') + "}";
+  };
   std::vector<Case> cases = {
       {"GET", request("GET", kBase + "x", "", ""),
        "unsupported method `GET`: commands are sent with POST"},
@@ -47,12 +51,24 @@ TEST(BridgeProtocol, MalformedRequestsGetAClearError) {
        "application/octet-stream"},
       {"too large", too_large, "the request body is larger than 268435456 bytes"},
       {"unreadable", unreadable, "the request body could not be read: connection reset"},
+      {"one level too deep", request("POST", kBase + "x", "application/json", nested(257)),
+       "the request body is nested deeper than 256 levels"},
+      {"100,000 levels", request("POST", kBase + "x", "application/json", nested(100'000)),
+       "the request body is nested deeper than 256 levels"},
+      {"too deep and unterminated",
+       request("POST", kBase + "x", "application/json", std::string(100'000, '[')),
+       "the request body is nested deeper than 256 levels"},
+      {"not JSON within the limit", request("POST", kBase + "x", "application/json", "[[1],"),
+       "the request body is not valid JSON"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto parsed = parse_bridge_request(c.req);
-    ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.error().message(), c.error);
+    // Address faults end the request; body faults wait for the access test.
+    auto error = !parsed         ? parsed.error()
+                 : !parsed->body ? parsed->body.error()
+                                 : Error{"", "no error"};
+    EXPECT_EQ(error.message(), c.error);
   }
 }
 
@@ -61,18 +77,23 @@ TEST(BridgeProtocol, ReadsTheKeyAndAJsonOrRawBody) {
                                            "application/json; charset=utf-8", "{\"path\":\"/a\"}"));
   ASSERT_TRUE(json) << json.error().debug();
   EXPECT_EQ(json->key, "plugin:fs|read_file");
-  EXPECT_EQ(std::get<nlohmann::json>(json->body), nlohmann::json({{"path", "/a"}}));
+  EXPECT_EQ(std::get<nlohmann::json>(*json->body), nlohmann::json({{"path", "/a"}}));
   EXPECT_EQ(find_header(json->headers, "origin"), "https://app.quillmar.com");
 
   auto raw =
       parse_bridge_request(request("POST", kBase + "plugin%3Afs%7Cwrite_file",
                                    "application/octet-stream", std::string("\0\x01\xff", 3)));
   ASSERT_TRUE(raw);
-  EXPECT_EQ(std::get<Bytes>(raw->body), (Bytes{0, 1, 255}));
+  EXPECT_EQ(std::get<Bytes>(*raw->body), (Bytes{0, 1, 255}));
+
+  std::string deepest = std::string(256, '[') + std::string(256, ']');
+  auto at_limit = parse_bridge_request(request("POST", kBase + "x", "application/json", deepest));
+  ASSERT_TRUE(at_limit) << at_limit.error().debug();
+  EXPECT_EQ(std::get<nlohmann::json>(*at_limit->body).dump(), deepest);
 
   auto empty = parse_bridge_request(request("POST", kBase + "x", "", ""));
   ASSERT_TRUE(empty);
-  EXPECT_EQ(std::get<nlohmann::json>(empty->body), nlohmann::json::object());
+  EXPECT_EQ(std::get<nlohmann::json>(*empty->body), nlohmann::json::object());
 }
 
 TEST(BridgeProtocol, EncodesAnswersAndErrorsForThePage) {

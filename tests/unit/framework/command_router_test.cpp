@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "context/application_context.h"
@@ -27,6 +30,21 @@ AccessGate refusing() {
                     [] { return false; }};
 }
 
+// A plugin whose commands throw the way faulty plugin code does.
+void throwing_handler(Invocation call, Responder responder) {
+  if (call.command == "json_type") {
+    // What reading {"multiple": "yes"} as a boolean does.
+    responder.json(nlohmann::json("yes").get<bool>());
+  } else if (call.command == "not_an_exception_class") {
+    throw 42;
+  } else if (call.command == "out_of_memory") {
+    throw std::bad_alloc();
+  } else if (call.command == "in_task") {
+    auto held = std::make_shared<Responder>(std::move(responder));
+    call.handle.spawn([held] { throw std::runtime_error("task failed"); });
+  }
+}
+
 class CommandRouterTest : public ::testing::Test {
  protected:
   CommandRouterTest() {
@@ -43,6 +61,7 @@ class CommandRouterTest : public ::testing::Test {
                                  })
                                  .build());
     plugins.register_plugin(*PluginBuilder("process").build());
+    plugins.register_plugin(*PluginBuilder("thrower").command_handler(throwing_handler).build());
     plugins.register_plugin(
         framework_plugin(PluginBuilder("__channel__").command_handler([](Invocation, Responder r) {
           r.json("fetched");
@@ -96,6 +115,26 @@ TEST_F(CommandRouterTest, AnswersTheFourRefusalsInRoadOrder) {
   }
 }
 
+TEST_F(CommandRouterTest, ABodyThatCannotBeUsedIsAnsweredAfterTheAccessTest) {
+  for (bool admit : {false, true}) {
+    SCOPED_TRACE(admit ? "admitted" : "refused");
+    std::optional<InvokeResult> answer;
+    CommandCall command{"plugin:fs|read_file",
+                        fail("Bridge", "the request body is not valid JSON"),
+                        {},
+                        "main",
+                        "main",
+                        CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+    route_command(admit ? admitting() : refusing(), core_->plugins(), ApplicationHandle(core_),
+                  std::move(command), Responder("plugin:fs|read_file", [&](InvokeResult result) {
+                    answer = std::move(result);
+                  }));
+    ASSERT_TRUE(answer && !*answer);
+    EXPECT_EQ(answer->error().message(), admit ? "the request body is not valid JSON"
+                                               : "Command plugin:fs|read_file not allowed by ACL");
+  }
+}
+
 TEST_F(CommandRouterTest, AnAdmittedCallReachesItsPluginWithTheEntriesAndLabels) {
   auto answer = call(admitting(), "plugin:fs|read_file", {{"path", "/tmp/x"}});
   ASSERT_TRUE(answer) << answer.error().debug();
@@ -110,6 +149,62 @@ TEST_F(CommandRouterTest, TheChannelFetchSkipsTheAccessTestButNothingElseDoes) {
   auto other = call(refusing(), "plugin:__channel__|other");
   ASSERT_FALSE(other);
   EXPECT_EQ(other.error().message(), "Command plugin:__channel__|other not allowed by ACL");
+}
+
+TEST_F(CommandRouterTest, WhatAPluginThrowsBecomesItsErrorAnswer) {
+  struct Case {
+    const char* key;
+    std::string error;
+  } cases[] = {
+      {"plugin:thrower|json_type",
+       "Command plugin:thrower|json_type failed: [json.exception.type_error.302] type must be "
+       "boolean, but is string"},
+      {"plugin:thrower|not_an_exception_class",
+       "Command plugin:thrower|not_an_exception_class failed: unknown exception"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto answer = call(admitting(), c.key);
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().message(), c.error);
+  }
+}
+
+TEST_F(CommandRouterTest, ATaskThatThrowsEndsAndItsCommandIsAnswered) {
+  std::promise<InvokeResult> answer;
+  CommandCall command{"plugin:thrower|in_task",
+                      InvokeBody{nlohmann::json::object()},
+                      {},
+                      "main",
+                      "main",
+                      CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+  route_command(admitting(), core_->plugins(), ApplicationHandle(core_), std::move(command),
+                Responder("plugin:thrower|in_task",
+                          [&](InvokeResult result) { answer.set_value(std::move(result)); }));
+  auto arrived = answer.get_future();
+  ASSERT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto result = arrived.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "Command plugin:thrower|in_task did not answer");
+  // Workers are never joined, so the core that owns them must outlive the test.
+  new std::shared_ptr<ApplicationCore>(core_);
+}
+
+TEST_F(CommandRouterTest, ExhaustedMemoryIsNotTurnedIntoAnAnswer) {
+  CommandCall command{"plugin:thrower|out_of_memory",
+                      InvokeBody{nlohmann::json::object()},
+                      {},
+                      "main",
+                      "main",
+                      CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+  std::vector<std::string> answers;
+  EXPECT_THROW(
+      route_command(
+          admitting(), core_->plugins(), ApplicationHandle(core_), std::move(command),
+          Responder("plugin:thrower|out_of_memory",
+                    [&](InvokeResult r) { answers.push_back(r ? "ok" : r.error().message()); })),
+      std::bad_alloc);
+  for (const auto& text : answers) EXPECT_EQ(text.find("failed"), std::string::npos) << text;
 }
 
 TEST(Responder, AnswersOnceAndAnswersForAHandlerThatForgot) {

@@ -196,6 +196,8 @@ TEST_F(ReadWriteTest, RawBodyWriteOptions) {
       {"a folder", home.home().string(), "{}",
        "failed to open file at path: " + home.home().string() + " with error: Is a directory"},
       {"options not JSON", home_path("x"), "{", "header `options` is not JSON"},
+      {"options nested too deep", home_path("x"), std::string(300, '[') + std::string(300, ']'),
+       "header `options` is nested deeper than 256 levels"},
       {"broken escape", home_path("x%2"), "{}",
        "invalid percent-encoding in path: " + home_path("x%2")},
       {"escape that is not UTF-8", home_path("x%FF"), "{}", "header `path` is not UTF-8 text"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bridge_transport.h"
+
 namespace quillmar::scripts {
 namespace {
 
@@ -38,9 +40,16 @@ TEST(PageScripts, BridgeAndInterfaceAreEmbedded) {
 TEST(PageScripts, BridgeSendsToTheAddressTheHostNames) {
   for (std::string address : {"quillmar-ipc://localhost/", "http://quillmar-ipc.localhost/"}) {
     SCOPED_TRACE(address);
-    auto text = bridge_for(address);
+    auto text = bridge_for(address, "0123abcd");
     EXPECT_NE(text.find("const ENDPOINT = \"" + address + "\";"), std::string::npos);
-    EXPECT_EQ(text.find("@QUILLMAR_BRIDGE_ADDRESS@"), std::string::npos);
+    EXPECT_NE(text.find("const TOKEN = \"0123abcd\";"), std::string::npos);
+    EXPECT_NE(
+        text.find("const TOKEN_HEADER = \"" + std::string{platform::kBridgeTokenHeader} + "\";"),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("const LENGTH_HEADER = \"" + std::string{platform::kBridgeLengthHeader} + "\";"),
+        std::string::npos);
+    EXPECT_EQ(text.find("@QUILLMAR_BRIDGE_"), std::string::npos);
   }
 }
 
