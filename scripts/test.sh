@@ -23,7 +23,7 @@ run_tests() {
   return $status
 }
 # Windows tests that do not pass under Wine yet, named so that they are not forgotten.
-windows_not_yet="^(HandlesTest|ScopeTest|ScopeCompileTest|FileSystemTest)\\.|^RegistryProxyTest\\.|^win32\\.https$"
+windows_not_yet="^(HandlesTest|ScopeTest|ScopeCompileTest|FileSystemTest)\\."
 linux_status=0
 windows_status=0
 run_tests "${QUILLMAR_BUILD_DIR:-build}" "$@" || linux_status=$?
