@@ -35,10 +35,13 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_prefix_emulator})
 
 # While the tests run, one wine server stays up for the shared prefix: each program then starts
 # in a tenth of the time. It runs in the background, detached from ctest's pipes; stopping it
-# twice is no error.
+# twice is no error. The first program of a session starts the prefix's services, which keep
+# its standard error until the server ends; a program of our own starts them here, so that no
+# test's output pipe is held open.
 add_test(NAME wine_prefix.start
          COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c
-                 "\"$0\" -p </dev/null >/dev/null 2>&1 &" ${QUILLMAR_WINESERVER})
+                 "\"$0\" -p </dev/null >/dev/null 2>&1 & \"$1\" cmd /c exit </dev/null >/dev/null 2>&1"
+                 ${QUILLMAR_WINESERVER} ${QUILLMAR_WINE})
 add_test(NAME wine_prefix.stop
          COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c "\"$0\" -k || true"
                  ${QUILLMAR_WINESERVER})

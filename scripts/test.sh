@@ -22,11 +22,8 @@ run_tests() {
   fi
   return $status
 }
-# Windows tests that do not pass under Wine yet, named so that they are not forgotten.
-windows_not_yet="^RegistryProxyTest\\.|^win32\\.https$|^wine_e2e\\.test_wine_update$"
 linux_status=0
 windows_status=0
 run_tests "${QUILLMAR_BUILD_DIR:-build}" "$@" || linux_status=$?
-run_tests "${QUILLMAR_WINDOWS_BUILD_DIR:-build-windows}" -E "$windows_not_yet" "$@" ||
-  windows_status=$?
+run_tests "${QUILLMAR_WINDOWS_BUILD_DIR:-build-windows}" "$@" || windows_status=$?
 [ "$linux_status" -eq 0 ] && [ "$windows_status" -eq 0 ]

@@ -106,19 +106,31 @@ class OptionSetter {
   template <class Value>
   void set(CURLoption option, const char* name, Value value) {
     if (refused_) return;
-    if (CURLcode rc = curl_easy_setopt(handle_, option, value); rc != CURLE_OK) {
-      refused_ =
-          std::string{"libcurl refused the option "} + name + " (" + curl_easy_strerror(rc) + ")";
-    }
+    if (CURLcode rc = curl_easy_setopt(handle_, option, value); rc != CURLE_OK) refuse(name, rc);
   }
+
+  // Empties a text option. A library built without the feature (a CA folder on Schannel) has
+  // nothing there to empty, so "not built in" is no refusal here.
+  void clear(CURLoption option, const char* name) {
+    if (refused_) return;
+    CURLcode rc = curl_easy_setopt(handle_, option, static_cast<const char*>(nullptr));
+    if (rc != CURLE_OK && rc != CURLE_NOT_BUILT_IN) refuse(name, rc);
+  }
+
   const std::optional<std::string>& refused() const { return refused_; }
 
  private:
+  void refuse(const char* name, CURLcode rc) {
+    refused_ =
+        std::string{"libcurl refused the option "} + name + " (" + curl_easy_strerror(rc) + ")";
+  }
+
   CURL* handle_;
   std::optional<std::string> refused_;
 };
 
 #define QUILLMAR_SET(setter, option, value) (setter).set(option, #option, value)
+#define QUILLMAR_CLEAR(setter, option) (setter).clear(option, #option)
 
 CURLcode global_init() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -185,11 +197,12 @@ class CurlHttpClient final : public HttpClient {
     QUILLMAR_SET(o, CURLOPT_FOLLOWLOCATION, 1L);
     QUILLMAR_SET(o, CURLOPT_MAXREDIRS, 10L);
     QUILLMAR_SET(o, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    QUILLMAR_SET(o, CURLOPT_CAINFO, nullptr);
-    QUILLMAR_SET(o, CURLOPT_CAPATH, nullptr);
+    // The compiled-in roots alone: the library's built-in bundle and folder are emptied.
+    QUILLMAR_CLEAR(o, CURLOPT_CAINFO);
+    QUILLMAR_CLEAR(o, CURLOPT_CAPATH);
     QUILLMAR_SET(o, CURLOPT_CAINFO_BLOB, &roots);
-    QUILLMAR_SET(o, CURLOPT_PROXY_CAINFO, nullptr);
-    QUILLMAR_SET(o, CURLOPT_PROXY_CAPATH, nullptr);
+    QUILLMAR_CLEAR(o, CURLOPT_PROXY_CAINFO);
+    QUILLMAR_CLEAR(o, CURLOPT_PROXY_CAPATH);
     QUILLMAR_SET(o, CURLOPT_PROXY_CAINFO_BLOB, &roots);
     // "" turns curl's own reading of the environment off; the choice above replaces it.
     QUILLMAR_SET(o, CURLOPT_PROXY, proxy.proxy.c_str());

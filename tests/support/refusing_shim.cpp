@@ -1,7 +1,7 @@
 // Preloaded into a test's child process: libcurl or libsodium refuses the one call that
 // QUILLMAR_REFUSE names ("curl_global_init", "sodium_init", or the number of a CURLoption), as a
 // library built without it or failing to start would; every other call goes on to the real
-// library.
+// library. An option refused as unknown may instead be named "<number>:not-built-in".
 #include <dlfcn.h>
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kCurlFailedInit = 2;
+constexpr int kCurlNotBuiltIn = 4;
 constexpr int kCurlUnknownOption = 48;
 
 bool refused(const std::string& call) {
@@ -45,6 +46,7 @@ int curl_easy_setopt(void* handle, int option, ...) {
   void* value = va_arg(values, void*);
   va_end(values);
   if (refused(std::to_string(option))) return kCurlUnknownOption;
+  if (refused(std::to_string(option) + ":not-built-in")) return kCurlNotBuiltIn;
   return real<int (*)(void*, int, ...)>("curl_easy_setopt")(handle, option, value);
 }
 

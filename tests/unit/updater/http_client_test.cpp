@@ -273,6 +273,49 @@ TEST_F(HttpClientTest, ARefusedLibrarySettingEndsTheRequestWithTheRefusal) {
       testing::exactly("Network(\"could not initialise libcurl: Failed initialization\")\n"));
 }
 
+// Emptying the library's own root bundle or folder is moot where it was built without one
+// (Schannel has no CA folder); handing over the roots is not.
+TEST_F(HttpClientTest, OnlyClearingAFeatureBuiltOutIsNoRefusal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    CURLoption option;
+    const char* as;
+    std::string outcome;
+  };
+  auto request = [this] {
+    auto r = get("/headers");
+    std::fprintf(stderr, "%s\n", r ? "answered" : r.error().debug().c_str());
+    std::_Exit(0);
+  };
+  const std::string not_built_in =
+      "(A requested feature, protocol or option was not found built-in in this libcurl due to a "
+      "build-time decision.)";
+  const Case cases[] = {
+      {CURLOPT_CAPATH, ":not-built-in", "answered"},
+      {CURLOPT_PROXY_CAPATH, ":not-built-in", "answered"},
+      {CURLOPT_CAINFO, ":not-built-in", "answered"},
+      {CURLOPT_CAPATH, "",
+       "libcurl refused the option CURLOPT_CAPATH " +
+           std::string{"(An unknown option was passed in to libcurl)"}},
+      {CURLOPT_CAINFO_BLOB, ":not-built-in",
+       "libcurl refused the option CURLOPT_CAINFO_BLOB " + not_built_in},
+      {CURLOPT_PROXY_CAINFO_BLOB, ":not-built-in",
+       "libcurl refused the option CURLOPT_PROXY_CAINFO_BLOB " + not_built_in},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    testing::RefusedLibraryCall refused{std::to_string(static_cast<int>(c.option)) + c.as};
+    const std::string expected =
+        c.outcome == "answered"
+            ? testing::exactly("answered\n")
+            : "^" +
+                  testing::literally(
+                      "Network(\"error sending request for url (https://127.0.0.1:") +
+                  "[0-9]+" + testing::literally("/headers): " + c.outcome + "\")\n") + "$";
+    EXPECT_EXIT(request(), ::testing::ExitedWithCode(0), expected);
+  }
+}
+
 TEST_F(HttpClientTest, GoesThroughTheProxyOfTheEnvironmentExceptForNoProxyHosts) {
   struct Case {
     const char* name;

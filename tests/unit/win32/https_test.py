@@ -83,10 +83,15 @@ class HttpsUnderWineTest(unittest.TestCase):
             env.pop(name, None)
         # Wine reads the file through its Z: drive, which maps the Unix root.
         root = "Z:" + os.path.join(self.folder, authority + ".pem").replace("/", "\\")
-        result = subprocess.run(
-            EMULATOR + [PROBE, "https://localhost:%d/latest.json" % self.port, root],
-            env=env, capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
-        return result.returncode, result.stdout.decode(errors="replace").strip()
+        # Into a file, not a pipe: the Wine services that the first program of a prefix starts
+        # inherit its descriptors and keep a pipe open until the wine server ends.
+        with tempfile.TemporaryFile() as out:
+            result = subprocess.run(
+                EMULATOR + [PROBE, "https://localhost:%d/latest.json" % self.port, root],
+                env=env, stdout=out, stderr=subprocess.DEVNULL, timeout=120,
+                stdin=subprocess.DEVNULL)
+            out.seek(0)
+            return result.returncode, out.read().decode(errors="replace").strip()
 
     def test_the_handed_authority_is_trusted(self):
         code, out = self.fetch("right")

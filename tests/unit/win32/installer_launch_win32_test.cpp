@@ -80,9 +80,11 @@ TEST(InstallerLaunchTest, TheShellGetsTheArgumentsOfEveryModeJoinedByBlanks) {
        {"--flag", "value"},
        "/P /R /UPDATE /ARGS --flag value /D=C:\\Apps"},
   };
-  fs::path folder = awkward_folder("nsis");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A folder per case: the last case's recorder may still be running, and Windows keeps a
+    // running program's file from being replaced.
+    fs::path folder = awkward_folder(std::string("nsis ") + c.name);
     fs::path installer = folder / to_utf16("Quillmar Ai-1.0.2-installer.exe");
     WindowsInstallSettings settings{c.mode, c.installer_args};
     auto command =
@@ -110,11 +112,11 @@ TEST(InstallerLaunchTest, WindowsInstallerArgumentsKeepThePackagePathAndTheLaunc
        "LAUNCHAPPARGS=\"--mode=\"\"a b\"\" plain \"\"\"\"\""},
       {"quiet", InstallMode::quiet, {"x"}, "LAUNCHAPPARGS=\"x\""},
   };
-  fs::path folder = awkward_folder("msi");
-  std::string package = to_utf8((folder / to_utf16("Quillmar Ai-1.0.2-installer.msi")).native());
-  fs::path stand_in = folder / L"msiexec.exe";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::path folder = awkward_folder(std::string("msi ") + c.name);
+    std::string package = to_utf8((folder / to_utf16("Quillmar Ai-1.0.2-installer.msi")).native());
+    fs::path stand_in = folder / L"msiexec.exe";
     WindowsInstallSettings settings{c.mode, {}};
     auto command = windows_installer_command(package, settings, c.program_arguments,
                                              std::string{"C:\\windows"});
