@@ -34,13 +34,14 @@ set(QUILLMAR_WINE_DESKTOP_EMULATOR ${wine_desktop_prefix_emulator})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_prefix_emulator})
 
 # While the tests run, one wine server stays up for the shared prefix: each program then starts
-# in a tenth of the time. It runs in the background, detached from ctest's pipes; stopping it
-# twice is no error. The first program of a session starts the prefix's services, which keep
-# its standard error until the server ends; a program of our own starts them here, so that no
-# test's output pipe is held open.
+# in a tenth of the time. The server puts itself in the background once it listens, detached
+# from ctest's pipes; only then may a program start, or that program starts a short-lived server
+# of its own in the persistent one's place. Stopping it twice is no error. The first program of
+# a session starts the prefix's services, which keep its standard error until the server ends; a
+# program of our own starts them here, so that no test's output pipe is held open.
 add_test(NAME wine_prefix.start
          COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c
-                 "\"$0\" -p </dev/null >/dev/null 2>&1 & \"$1\" cmd /c exit </dev/null >/dev/null 2>&1"
+                 "\"$0\" -p </dev/null >/dev/null 2>&1; \"$1\" cmd /c exit </dev/null >/dev/null 2>&1"
                  ${QUILLMAR_WINESERVER} ${QUILLMAR_WINE})
 add_test(NAME wine_prefix.stop
          COMMAND ${CMAKE_COMMAND} -E env ${wine_prefix_environment} sh -c "\"$0\" -k || true"
