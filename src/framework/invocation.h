@@ -11,18 +11,18 @@
 
 #include "context/access_table.h"
 #include "framework/application_handle.h"
+#include "platform/http_headers.h"
 
 namespace quillmar::framework {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Request headers as the engine delivered them; names are lower case.
-using Headers = std::vector<std::pair<std::string, std::string>>;
+using Headers = platform::HttpHeaders;
+using platform::find_header;
 
 // What a page sent with a command: a JSON argument value or raw bytes.
 using InvokeBody = std::variant<nlohmann::json, Bytes>;
-
-std::optional<std::string_view> find_header(const Headers& headers, std::string_view name);
 
 // One admitted command call as a plugin's handler receives it.
 struct Invocation {

@@ -1,20 +1,10 @@
 #include "platform/bridge_body.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <string_view>
 
 namespace quillmar::platform {
-namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-}  // namespace
 
 bool append_bridge_body(BridgeHttpRequest& request, std::span<const std::uint8_t> chunk) {
   auto& body = request.body;
@@ -31,7 +21,7 @@ bool append_bridge_body(BridgeHttpRequest& request, std::span<const std::uint8_t
 std::optional<std::uint64_t> announced_body_length(const HttpHeaders& headers) {
   for (auto name : {std::string_view{"content-length"}, kBridgeLengthHeader}) {
     for (const auto& [key, text] : headers) {
-      if (!equal_ignoring_case(key, name) || text.empty()) continue;
+      if (!same_ignoring_ascii_case(key, name) || text.empty()) continue;
       std::uint64_t length = 0;
       auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
       if (error == std::errc{} && end == text.data() + text.size()) return length;

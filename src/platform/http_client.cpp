@@ -2,17 +2,10 @@
 
 #include <cstdlib>
 
+#include "platform/http_headers.h"
+
 namespace quillmar::platform {
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string first_set(const EnvironmentLookup& lookup, std::initializer_list<const char*> names) {
   for (const char* name : names) {
@@ -25,7 +18,7 @@ std::string first_set(const EnvironmentLookup& lookup, std::initializer_list<con
 
 std::optional<std::string_view> HttpResponseHead::header(std::string_view name) const {
   for (const auto& h : headers) {
-    if (same_ignoring_case(h.name, name)) return std::string_view{h.value};
+    if (same_ignoring_ascii_case(h.name, name)) return std::string_view{h.value};
   }
   return std::nullopt;
 }

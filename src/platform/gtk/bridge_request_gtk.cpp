@@ -55,18 +55,8 @@ void hand_over(std::unique_ptr<PendingRequest> pending) {
 
 void read_more(std::unique_ptr<PendingRequest> pending);
 
-std::optional<std::string_view> header_value(const HttpHeaders& headers, std::string_view name) {
-  for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() &&
-        g_ascii_strncasecmp(key.c_str(), name.data(), name.size()) == 0) {
-      return value;
-    }
-  }
-  return std::nullopt;
-}
-
 bool sent_by_bridge_script(const HttpHeaders& headers, const std::string& token) {
-  auto sent = header_value(headers, kBridgeTokenHeader);
+  auto sent = find_header(headers, kBridgeTokenHeader);
   return !token.empty() && sent && *sent == token;
 }
 
