@@ -30,6 +30,7 @@ class PackageBuffer {
   std::size_t capacity() const { return capacity_; }
 
  private:
+  // The backend's part, with the destructor: room for `capacity` bytes, keeping what is held.
   void grow(std::size_t capacity);
 
   std::uint8_t* data_ = nullptr;

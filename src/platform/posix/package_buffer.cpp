@@ -3,9 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <utility>
-
 #include "platform/out_of_memory.h"
 
 #ifndef MADV_POPULATE_WRITE
@@ -30,23 +27,6 @@ void prepare(std::uint8_t* start, std::size_t length) {
 
 }  // namespace
 
-PackageBuffer::PackageBuffer(PackageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      announced_(std::exchange(other.announced_, 0)) {}
-
-PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
-  if (this != &other) {
-    PackageBuffer old{std::move(*this)};
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-    announced_ = std::exchange(other.announced_, 0);
-  }
-  return *this;
-}
-
 PackageBuffer::~PackageBuffer() {
   if (data_ != nullptr) ::munmap(data_, capacity_);
 }
@@ -61,15 +41,6 @@ void PackageBuffer::grow(std::size_t capacity) {
   data_ = static_cast<std::uint8_t*>(grown);
   prepare(data_ + capacity_, capacity - capacity_);
   capacity_ = capacity;
-}
-
-void PackageBuffer::append(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (bytes.size() > capacity_ - size_) {
-    grow(package_buffer_growth(capacity_, size_ + bytes.size(), announced_));
-  }
-  std::memcpy(data_ + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
 }
 
 }  // namespace quillmar::platform

@@ -2,7 +2,6 @@
 // place, so what the buffer holds is never copied until a package outgrows the reservation.
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "platform/out_of_memory.h"
 #include "platform/package_buffer.h"
@@ -26,23 +25,6 @@ std::size_t reservation_for(std::size_t capacity) {
 }
 
 }  // namespace
-
-PackageBuffer::PackageBuffer(PackageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      announced_(std::exchange(other.announced_, 0)) {}
-
-PackageBuffer& PackageBuffer::operator=(PackageBuffer&& other) noexcept {
-  if (this != &other) {
-    PackageBuffer old{std::move(*this)};
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
-    announced_ = std::exchange(other.announced_, 0);
-  }
-  return *this;
-}
 
 PackageBuffer::~PackageBuffer() {
   if (data_ != nullptr) VirtualFree(data_, 0, MEM_RELEASE);
@@ -71,15 +53,6 @@ void PackageBuffer::grow(std::size_t capacity) {
   }
   data_ = grown;
   capacity_ = capacity;
-}
-
-void PackageBuffer::append(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (bytes.size() > capacity_ - size_) {
-    grow(package_buffer_growth(capacity_, size_ + bytes.size(), announced_));
-  }
-  std::memcpy(data_ + size_, bytes.data(), bytes.size());
-  size_ += bytes.size();
 }
 
 }  // namespace quillmar::platform
