@@ -1,10 +1,10 @@
 #include "unit/fs/fs_fixture.h"
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -121,10 +121,7 @@ void TempHome::write(const stdfs::path& path, std::string_view contents) {
 }
 
 std::string TempHome::contents(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream all;
-  all << file.rdbuf();
-  return all.str();
+  return quillmar::testing::read_file(path);
 }
 
 FsFixture::FsFixture() : facility(FsSettings{}, home.folders(), [] { return global_fs_scope(); }) {}

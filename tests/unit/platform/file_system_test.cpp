@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/path_text.h"
+#include "support/read_file.h"
 #include "support/symbolic_link.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using quillmar::testing::make_symbolic_link;
+using quillmar::testing::read_file;
 using quillmar::testing::running_under_wine;
 using quillmar::testing::TempDir;
 
@@ -29,13 +30,6 @@ stdfs::path real_path_of(const Directory& folder) {
   auto path = folder.real_path();
   if (!path) ADD_FAILURE() << path.error().text;
   return path ? path_from_utf8(*path) : stdfs::path{};
-}
-
-std::string contents(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream all;
-  all << file.rdbuf();
-  return all.str();
 }
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
@@ -86,11 +80,11 @@ TEST(FileSystemTest, NamesAreNeverFollowed) {
   EXPECT_EQ(dir.open_file("file-link", {}).error().code, FileErrorCode::symbolic_link);
   EXPECT_EQ(dir.open_file("file-link", write).error().code, FileErrorCode::symbolic_link);
   EXPECT_EQ(dir.open_directory("dir-link").error().code, FileErrorCode::symbolic_link);
-  EXPECT_EQ(contents(root / "target.txt"), "outside");
+  EXPECT_EQ(read_file(root / "target.txt"), "outside");
   EXPECT_EQ(dir.status_of("file-link")->kind, EntryKind::symbolic_link);
   EXPECT_EQ(dir.read_link("file-link").value(), (root / "target.txt").string());
   ASSERT_TRUE(dir.remove_file("file-link"));
-  EXPECT_EQ(contents(root / "target.txt"), "outside");
+  EXPECT_EQ(read_file(root / "target.txt"), "outside");
 }
 
 TEST(FileSystemTest, FilesAndFolders) {
@@ -110,7 +104,7 @@ TEST(FileSystemTest, FilesAndFolders) {
     EXPECT_EQ(file->status()->posix->mode & 0777, 0600u);
   }
   ASSERT_TRUE(file->close());
-  EXPECT_EQ(contents(root / "a.txt"), "hello");
+  EXPECT_EQ(read_file(root / "a.txt"), "hello");
   EXPECT_EQ(dir.open_file("a.txt", create_new).error().code, FileErrorCode::already_exists);
   auto none = dir.open_file("none", {});
   EXPECT_EQ(none.error().code, FileErrorCode::not_found);
@@ -139,9 +133,9 @@ TEST(FileSystemTest, FilesAndFolders) {
   Directory sub = dir.open_directory("sub").value();
   EXPECT_EQ(dir.move_entry("a.txt", sub, "x", Directory::Replace::refused).error().code,
             FileErrorCode::already_exists);
-  EXPECT_EQ(contents(root / "sub/x"), "x");
+  EXPECT_EQ(read_file(root / "sub/x"), "x");
   ASSERT_TRUE(dir.move_entry("a.txt", sub, "x", Directory::Replace::allowed));
-  EXPECT_EQ(contents(root / "sub/x"), "hello");
+  EXPECT_EQ(read_file(root / "sub/x"), "hello");
   EXPECT_FALSE(stdfs::exists(root / "a.txt"));
 }
 

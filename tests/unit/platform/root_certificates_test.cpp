@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/read_file.h"
 
 namespace quillmar::platform {
 extern const std::string_view mozilla_root_certificates;
@@ -39,12 +39,7 @@ std::multiset<std::string> certificates_in(std::string_view text) {
   return out;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using quillmar::testing::read_file;
 
 // The certificates of a folder's *.crt files (recursively), or of one file.
 std::multiset<std::string> certificates_of(const fs::path& source) {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <future>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "context/application_context.h"
@@ -19,6 +18,7 @@
 #include "plugins/process/process_plugin.h"
 #include "plugins/shell/shell_plugin.h"
 #include "plugins/updater/updater_plugin.h"
+#include "support/read_file.h"
 #include "unit/framework/fake_event_loop.h"
 
 namespace quillmar::plugins::testing {
@@ -98,12 +98,7 @@ inline void write_file(const std::filesystem::path& path, std::string_view conte
   file << contents;
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream all;
-  all << file.rdbuf();
-  return all.str();
-}
+using quillmar::testing::read_file;
 
 // Calls plugins the way the command router hands them an admitted call, and waits for the answer
 // wherever the plugin gives it.

@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "support/read_file.h"
+
 namespace quillmar::testing {
 
-std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string base64(std::string_view bytes);
 std::vector<std::uint8_t> bytes_of(std::string_view text);

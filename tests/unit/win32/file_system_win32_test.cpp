@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/win32/windows_api.h"
+#include "support/read_file.h"
 
 namespace quillmar::platform {
 namespace {
 
 namespace stdfs = std::filesystem;
+using quillmar::testing::read_file;
 
 // A fresh folder under the temporary folder whose name holds a blank and Chinese characters.
 class Folder {
@@ -37,13 +38,6 @@ class Folder {
   static inline int next_ = 0;
   stdfs::path path_;
 };
-
-std::string contents(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream all;
-  all << file.rdbuf();
-  return all.str();
-}
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -100,7 +94,7 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   EXPECT_EQ(file->status()->kind, EntryKind::file);
   EXPECT_FALSE(file->status()->posix.has_value());
   ASSERT_TRUE(file->close());
-  EXPECT_EQ(contents(root / "a.txt"), "hello");
+  EXPECT_EQ(read_file(root / "a.txt"), "hello");
   EXPECT_EQ(dir.open_file("a.txt", create_new).error().code, FileErrorCode::already_exists);
   EXPECT_EQ(dir.open_file("none", {}).error().code, FileErrorCode::not_found);
   EXPECT_EQ(dir.open_file("A.TXT", {}).has_value(), true);
@@ -111,7 +105,7 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   ASSERT_TRUE(appending->seek(0, SeekOrigin::start));
   ASSERT_TRUE(appending->write_all(bytes("!")));
   ASSERT_TRUE(appending->close());
-  EXPECT_EQ(contents(root / "a.txt"), "hello!");
+  EXPECT_EQ(read_file(root / "a.txt"), "hello!");
 
   auto reading = dir.open_file("a.txt", {});
   ASSERT_TRUE(reading);
@@ -142,10 +136,10 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   auto refused = dir.move_entry("a.txt", sub, "x", Directory::Replace::refused);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().code, FileErrorCode::already_exists) << refused.error().text;
-  EXPECT_EQ(contents(root / "sub\\x"), "x");
+  EXPECT_EQ(read_file(root / "sub\\x"), "x");
   auto moved = dir.move_entry("a.txt", sub, "x", Directory::Replace::allowed);
   ASSERT_TRUE(moved) << moved.error().text;
-  EXPECT_EQ(contents(root / "sub\\x"), "hello!");
+  EXPECT_EQ(read_file(root / "sub\\x"), "hello!");
   EXPECT_FALSE(stdfs::exists(root / "a.txt"));
   ASSERT_TRUE(sub.remove_file("x"));
   EXPECT_FALSE(stdfs::exists(root / "sub\\x"));

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/launcher.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 #include "plugins/updater/install_plan.h"
+#include "support/read_file.h"
 #include "unit/win32/wine_process.h"
 
 namespace quillmar::updater {
@@ -22,13 +20,6 @@ using platform::win32::to_utf8;
 
 fs::path recorder_program() {
   return testing::host_path(QUILLMAR_INSTALLER_RECORDER);
-}
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
 }
 
 // A fresh folder whose path holds blanks and Chinese characters, as a user's may.
@@ -56,7 +47,7 @@ Recorded launch_recorded(const fs::path& installer, const InstallCommand& comman
   EXPECT_TRUE(launched) << launched.error().message();
   EXPECT_TRUE(testing::wait_for_file(record)) << "the recorder did not run";
   Recorded recorded;
-  recorded.command_line = contents(record);
+  recorded.command_line = testing::read_file(record);
   if (recorded.command_line.ends_with('\n')) recorded.command_line.pop_back();
   recorded.arguments = platform::win32::split_command_line(to_utf16(recorded.command_line));
   return recorded;
