@@ -123,7 +123,7 @@ std::wstring manifest_setting(const wchar_t* name_space, const wchar_t* name) {
 // cannot show its effect: it reports every process of its own as per-monitor aware, with a
 // manifest or without, and any other process as unaware; so the settings are read here as the
 // system reads them.
-TEST(ManifestTest, DeclaresPerMonitorAwareness) {
+TEST(ProgramManifest, DeclaresPerMonitorAwareness) {
   EXPECT_EQ(
       manifest_setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
       L"PerMonitorV2, PerMonitor");
