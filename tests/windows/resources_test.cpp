@@ -40,8 +40,8 @@ TEST(ResourcesTest, VersionBlockNamesTheProductAndItsVersion) {
 class ProgramModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = LoadLibraryExW(program, nullptr,
-                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    module_ =
+        LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module_, nullptr);
   }
   void TearDown() override {
@@ -98,6 +98,37 @@ TEST_F(ProgramModule, ManifestRequiresCommonControlsSix) {
   EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
             std::string::npos)
       << manifest;
+}
+
+// The activation context is what the system reads a program's settings from at start.
+std::wstring manifest_setting(const wchar_t* name_space, const wchar_t* name) {
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = program;
+  request.lpResourceName = MAKEINTRESOURCEW(1);  // the process manifest
+  HANDLE context = CreateActCtxW(&request);
+  if (context == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no activation context from the program (error " << GetLastError() << ")";
+    return {};
+  }
+  wchar_t value[128] = {};
+  SIZE_T written = 0;
+  BOOL found = QueryActCtxSettingsW(0, context, name_space, name, value, 128, &written);
+  ReleaseActCtx(context);
+  return found ? std::wstring(value) : std::wstring{};
+}
+
+// Per-monitor awareness, or Windows stretches the window as a bitmap at 125 % and more. Wine 8
+// cannot show its effect: it reports every process of its own as per-monitor aware, with a
+// manifest or without, and any other process as unaware; so the settings are read here as the
+// system reads them.
+TEST(ProgramManifest, DeclaresPerMonitorAwareness) {
+  EXPECT_EQ(
+      manifest_setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+      L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(manifest_setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true/pm");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "platform/win32/event_loop_win32.h"
 
-#include <objbase.h>
+#include <ole2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -12,8 +12,9 @@
 namespace quillmar::platform {
 
 Result<std::unique_ptr<EventLoop>> create_event_loop() {
-  // The web engine's objects live in the main thread's single-threaded apartment.
-  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // The web engine's objects live in the main thread's single-threaded apartment; OLE on top of
+  // it lets the windows take dropped files. The loop ends it.
+  HRESULT com = OleInitialize(nullptr);
   if (FAILED(com)) {
     return fail("EventLoop", "COM could not be initialised on the main thread (" +
                                  win32::hresult_text(com) + ")");
@@ -37,6 +38,11 @@ std::string_view bridge_base_address() {
 namespace quillmar::platform::win32 {
 
 EventLoopWin32::EventLoopWin32() : main_thread_(std::this_thread::get_id()) {}
+
+// OLE belongs to the thread that initialised it; a loop released elsewhere leaves it alone.
+EventLoopWin32::~EventLoopWin32() {
+  if (is_main_thread()) OleUninitialize();
+}
 
 int EventLoopWin32::run(std::function<void()> on_ready) {
   running_ = true;

@@ -9,10 +9,12 @@
 
 namespace quillmar::platform::win32 {
 
-// The Win32 message loop of the thread that made it.
+// The Win32 message loop of the thread that made it, which create_event_loop() initialised
+// OLE on; the loop uninitialises it.
 class EventLoopWin32 final : public EventLoop {
  public:
   EventLoopWin32();
+  ~EventLoopWin32() override;
 
   int run(std::function<void()> on_ready) override;
   void post(std::function<void()> task) override;

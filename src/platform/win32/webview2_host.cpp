@@ -17,6 +17,7 @@ namespace {
 
 constexpr const wchar_t* kLoaderName = L"WebView2Loader.dll";
 constexpr HRESULT kRuntimeNotFound = static_cast<HRESULT>(0x80070002);
+constexpr std::int32_t kMoveFocusProgrammatic = 0;
 
 using EnvironmentDone =
     Callback<wv2::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -211,7 +212,8 @@ void on_controller(const std::shared_ptr<HostState>& state, HRESULT error,
     return state->failed(
         Error{"WebView2", "the web view could not be reached (" + hresult_text(got) + ")"});
   }
-  if (auto configured = configure(state); !configured) state->failed(configured.error());
+  if (auto configured = configure(state); !configured) return state->failed(configured.error());
+  if (state->request.on_windows_ready) state->request.on_windows_ready();
 }
 
 void on_environment(const std::shared_ptr<HostState>& state, HRESULT error,
@@ -245,6 +247,9 @@ class WebView2Host final : public WebEngine {
   }
   void parent_moved() override {
     if (state_->controller) state_->controller->NotifyParentWindowPositionChanged();
+  }
+  void focus() override {
+    if (state_->controller) state_->controller->MoveFocus(kMoveFocusProgrammatic);
   }
   std::string uri() const override { return state_->uri(); }
   void evaluate_script(const std::string& script) override {

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -132,6 +133,11 @@ void place(HWND window, const context::WindowSpec& spec) {
                SWP_NOACTIVATE | (order ? 0u : static_cast<UINT>(SWP_NOZORDER)));
 }
 
+BOOL CALLBACK collect_window(HWND window, LPARAM windows) {
+  reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  return TRUE;
+}
+
 int show_command(const context::WindowSpec& spec) {
   if (spec.maximized) return SW_SHOWMAXIMIZED;
   return spec.focus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
@@ -168,11 +174,18 @@ Result<void> WindowWin32::open(const context::WindowSpec& spec, const WindowIcon
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
   }
   place(window_, spec);
-  if (spec.drag_drop_enabled) DragAcceptFiles(window_, TRUE);
+  if (spec.drag_drop_enabled) {
+    DragAcceptFiles(window_, TRUE);
+    drop_target_ = ComPtr<FileDropTarget>::adopt(FileDropTarget::make(
+        [this](std::vector<std::filesystem::path> paths) { on_dropped(std::move(paths)); }));
+  }
 
-  auto engine = attach_web_engine({window_, label_, &spec_, &options_});
+  WebEngineRequest request{window_, label_, &spec_, &options_,
+                           [this] { on_engine_windows_ready(); }};
+  auto engine = attach_web_engine(request);
   if (!engine) return std::unexpected(engine.error());
   engine_ = std::move(*engine);
+  if (engine_windows_ready_) on_engine_windows_ready();
   if (spec.visible) ShowWindow(window_, show_command(spec));
   RECT client{};
   GetClientRect(window_, &client);
@@ -181,7 +194,9 @@ Result<void> WindowWin32::open(const context::WindowSpec& spec, const WindowIcon
 }
 
 WindowWin32::~WindowWin32() {
+  if (drop_target_) drop_target_->detach();
   if (!window_) return;
+  release_engine_windows();
   if (engine_) engine_->close();
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   DestroyWindow(std::exchange(window_, nullptr));
@@ -206,6 +221,20 @@ LRESULT WindowWin32::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVE:
       if (engine_) engine_->parent_moved();
       return 0;
+    case WM_SETFOCUS:
+      // The engine does not take the keyboard by itself: without this, keys reach the page
+      // only after a click into it.
+      if (engine_) engine_->focus();
+      return 0;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: the size the system suggests keeps the logical
+      // size; WM_SIZE then fits the engine to the new client area.
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_GETMINMAXINFO: {
       auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
       UINT dpi = GetDpiForWindow(window_);
@@ -238,19 +267,48 @@ LRESULT WindowWin32::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void WindowWin32::on_dropped_files(HDROP drop) {
-  std::vector<std::filesystem::path> paths;
-  UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    UINT length = DragQueryFileW(drop, i, nullptr, 0);
-    std::wstring path(length, L'\0');
-    if (DragQueryFileW(drop, i, path.data(), length + 1) == length) paths.emplace_back(path);
-  }
+  auto paths = dropped_paths(drop);
   DragFinish(drop);
+  on_dropped(std::move(paths));
+}
+
+void WindowWin32::on_dropped(std::vector<std::filesystem::path> paths) {
   if (!paths.empty() && options_.on_drag_drop) options_.on_drag_drop(label_, std::move(paths));
+}
+
+// The engine's windows exist now (this may run before attach_web_engine returned, when the
+// engine is not kept yet; open() then calls it again).
+void WindowWin32::on_engine_windows_ready() {
+  engine_windows_ready_ = true;
+  if (!engine_ || !window_) return;
+  take_drops_from_engine_windows();
+  if (GetActiveWindow() == window_) engine_->focus();
+}
+
+// The engine's windows register a drop target of their own, so a drop on the page never
+// reaches WM_DROPFILES here: ours replaces theirs.
+void WindowWin32::take_drops_from_engine_windows() {
+  if (!drop_target_) return;
+  std::vector<HWND> children;
+  EnumChildWindows(window_, collect_window, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    if (std::ranges::find(drop_windows_, child) != drop_windows_.end()) continue;
+    RevokeDragDrop(child);
+    if (SUCCEEDED(RegisterDragDrop(child, drop_target_.get()))) drop_windows_.push_back(child);
+  }
+}
+
+// Registrations are undone before the engine destroys its windows.
+void WindowWin32::release_engine_windows() {
+  for (HWND child : std::exchange(drop_windows_, {})) {
+    if (IsWindow(child)) RevokeDragDrop(child);
+  }
 }
 
 void WindowWin32::on_destroyed() {
   // The web view goes while its parent still exists; then nothing here touches the window.
+  release_engine_windows();
+  if (drop_target_) drop_target_->detach();
   if (engine_) engine_->close();
   SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   window_ = nullptr;

@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/event_loop.h"
+#include "platform/win32/drop_target_win32.h"
+#include "platform/win32/webview2_com.h"
 #include "platform/win32/window_win32_web_engine.h"
 #include "platform/window.h"
 
@@ -76,6 +80,10 @@ class WindowWin32 final : public Window {
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void on_dropped_files(HDROP drop);
+  void on_dropped(std::vector<std::filesystem::path> paths);
+  void on_engine_windows_ready();
+  void take_drops_from_engine_windows();
+  void release_engine_windows();
   void on_destroyed();
 
   std::string label_;
@@ -84,6 +92,10 @@ class WindowWin32 final : public Window {
   HWND window_ = nullptr;
   IconHandle icon_;
   std::unique_ptr<WebEngine> engine_;
+  bool engine_windows_ready_ = false;
+  // Present when the window takes dropped files; registered on the engine's windows.
+  ComPtr<FileDropTarget> drop_target_;
+  std::vector<HWND> drop_windows_;
 };
 
 }  // namespace quillmar::platform::win32

@@ -20,6 +20,8 @@ class WebEngine {
   virtual void fit(const RECT& client_area) = 0;
   virtual void set_visible(bool visible) = 0;
   virtual void parent_moved() = 0;
+  // Gives the page the keyboard focus.
+  virtual void focus() = 0;
   virtual std::string uri() const = 0;
   virtual void evaluate_script(const std::string& script) = 0;
   virtual void toggle_devtools() = 0;
@@ -32,6 +34,9 @@ struct WebEngineRequest {
   std::string window_label;
   const context::WindowSpec* spec = nullptr;
   const WebViewOptions* options = nullptr;  // outlives the engine: the window owns it
+  // Called on the main thread once the engine's own child windows exist (possibly before
+  // attach_web_engine returns); never after close().
+  std::function<void()> on_windows_ready;
 };
 
 // Starts the web view in `request.parent`; it navigates to the window's address once ready. A

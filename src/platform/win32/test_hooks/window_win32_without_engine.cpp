@@ -12,6 +12,7 @@ class NoWebEngine final : public WebEngine {
   void fit(const RECT&) override {}
   void set_visible(bool) override {}
   void parent_moved() override {}
+  void focus() override {}
   std::string uri() const override { return address_; }
   void evaluate_script(const std::string&) override {}
   void toggle_devtools() override {}
