@@ -71,9 +71,14 @@ class NameAliasTest : public ::testing::Test {
     ScopeEntries entries;
     entries.allow = {home.home_pattern("**"), text(docs / "*.doc")};
     entries.deny = {home.home_pattern("secret-notes.txt"), home.home_pattern("private-folder"),
-                    home.home_pattern("private-folder/**"),
-                    home.home_pattern("Pers\xc3\xb6nlich.txt")};
+                    home.home_pattern("private-folder/**"), home_entry("Pers\xc3\xb6nlich.txt")};
     return entries;
+  }
+
+  // A pattern for `name` in the temp home, from "$HOME", with its non-ASCII letters kept.
+  std::string home_entry(std::string_view name) const {
+    return "$HOME\\" +
+           text(home.home().lexically_relative(home.home_folder()) / path_from_utf8(name));
   }
 
   Result<FsAnswer> call(std::string_view command, nlohmann::json args) {

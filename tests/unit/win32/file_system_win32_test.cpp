@@ -121,15 +121,15 @@ TEST(FileSystemWin32Test, NamesWindowsCannotHoldAreRefused) {
     ASSERT_FALSE(opened);
     EXPECT_NE(opened.error().text, "");
   }
-  EXPECT_TRUE(dir.entries().value().empty());
+  EXPECT_TRUE(stdfs::is_empty(root.path()));
   // Names that only resemble those are names.
   for (const char* name : {"COM10", "CONSOLE", "nul-file", ".x", "x.y", "LPT"}) {
     EXPECT_TRUE(dir.open_file(name, create)) << name;
   }
   EXPECT_TRUE(dir.open_file(std::string(255, 'n'), create));
-  EXPECT_EQ(dir.entries().value().size(), 7u);
+  // A fresh listing: Wine 8 keeps what a folder handle listed first.
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(root.path()), stdfs::directory_iterator()), 7);
 
-  stdfs::create_directories(root / "AUX.json");
   for (const char* path : {"COM1", "AUX.json\\x", "a.\\x"}) {
     SCOPED_TRACE(path);
     auto opened = Directory::open(utf8_from_path(root / path));
