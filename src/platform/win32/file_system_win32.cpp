@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/win32/file_names.h"
 #include "platform/win32/owned_handles.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
@@ -97,37 +98,6 @@ NativeHandle owned(HANDLE handle) {
   return NativeHandle(reinterpret_cast<std::intptr_t>(handle));
 }
 
-// What NTFS holds in one name, in UTF-16 units.
-constexpr std::size_t kMaxNameUnits = 255;
-
-// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9 and LPT0-9 (with the superscript digits too) name
-// devices, with any extension and blanks after them: Windows opens the device, not a file.
-bool is_device_name(std::wstring_view name) {
-  std::wstring base(name.substr(0, name.find_first_of(L".:")));
-  while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (wchar_t& c : base) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
-    if (base == device) return true;
-  }
-  if (base.size() != 4 || (!base.starts_with(L"COM") && !base.starts_with(L"LPT"))) return false;
-  wchar_t digit = base[3];
-  return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
-         digit == L'\u00B3';
-}
-
-// Why Windows cannot use `name` (one component) as the name of a file or folder; empty when it
-// can. Win32 drops a final dot or blank from a name, so what is made under such a name cannot be
-// opened again under it.
-std::string unusable_name(std::wstring_view name) {
-  if (is_device_name(name)) return win32::to_utf8(name) + " names a device";
-  if (name.ends_with(L'.') || name.ends_with(L' ')) {
-    return win32::to_utf8(name) + " ends in a dot or a blank";
-  }
-  return {};
-}
-
 // One component: no separator, no drive or stream colon, not "..", no longer than NTFS holds
 // (the open below narrows its length to 16 bits), nothing that names a device. "." is the folder
 // itself, which a relative open names with the empty name.
@@ -138,8 +108,9 @@ FileResult<std::wstring> checked_name(std::string_view name) {
   }
   if (name == ".") return std::wstring{};
   std::wstring wide = win32::to_utf16(name);
-  if (wide.size() > kMaxNameUnits) return std::unexpected(error_of(ERROR_FILENAME_EXCED_RANGE));
-  if (std::string why = unusable_name(wide); !why.empty()) {
+  if (wide.size() > win32::kMaxNameUnits)
+    return std::unexpected(error_of(ERROR_FILENAME_EXCED_RANGE));
+  if (std::string why = win32::unusable_name(wide); !why.empty()) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid file name: " + why});
   }
   return wide;
@@ -154,7 +125,7 @@ FileResult<void> check_path_components(std::wstring_view path) {
     bool drive = component.size() == 2 && component[1] == L':';
     bool prefix = at == 2 && component == L"?";
     if (!component.empty() && component != L"." && component != L".." && !drive && !prefix) {
-      if (std::string why = unusable_name(component); !why.empty()) {
+      if (std::string why = win32::unusable_name(component); !why.empty()) {
         return std::unexpected(FileError{FileErrorCode::other, "invalid path: " + why});
       }
     }
@@ -379,28 +350,6 @@ FileError file_error(FileErrorCode code) {
 PathRules native_path_rules() {
   return PathRules{
       .ascii_case_insensitive = true, .backslash_separates = true, .folds_every_letter = true};
-}
-
-// Upper case unit by unit, as the file system's table maps each unit; the pairs that make a
-// character beyond the first plane stay as they are, as NTFS leaves them.
-std::string case_folded(std::string_view name) {
-  std::string folded(name);
-  bool ascii = true;
-  for (char& c : folded) {
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (ascii) return folded;
-  std::wstring wide = win32::to_utf16(name);
-  std::wstring upper(wide.size(), L'\0');
-  int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
-                             static_cast<int>(wide.size()), upper.data(),
-                             static_cast<int>(upper.size()), nullptr, nullptr, 0);
-  if (length != static_cast<int>(wide.size())) return folded;
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) upper[i] = wide[i];
-  }
-  return win32::to_utf8(upper);
 }
 
 void NativeHandle::reset(std::intptr_t value) {
