@@ -21,11 +21,13 @@
 // - real_path() names the object the handle holds, links and "." / ".." resolved, in the form
 //   the scope compares (on Windows: a drive path with "\" as GetFinalPathNameByHandleW gives it,
 //   without the "\\?\" prefix);
+// - a `NameCheck` passed with a name is called as that contract says, before the call acts;
 // - error texts are the system's own description of the failure ("No such file or directory"),
 //   and `code` sorts the failures that callers tell apart.
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +44,7 @@ enum class FileErrorCode {
   is_a_directory,
   not_empty,
   symbolic_link,  // a name that must not be followed is a link
+  refused,        // a NameCheck turned the entry down; `text` is its reason
   other,
 };
 
@@ -58,13 +61,28 @@ using FileResult = std::expected<T, FileError>;
 FileError file_error(FileErrorCode code);
 
 // How this platform's file system compares paths. Linux: byte for byte, "/" alone separates.
-// Windows: ASCII letters without regard to case, "/" and "\" both separate.
+// Windows: letters without regard to case, every letter as NTFS folds it, "/" and "\" both
+// separate.
 struct PathRules {
   bool ascii_case_insensitive = false;
   bool backslash_separates = false;
+  // Letters beyond ASCII fold too: names compare as case_folded() gives them.
+  bool folds_every_letter = false;
 };
 
 PathRules native_path_rules();
+
+// `name` (UTF-8) with its letters folded as this platform's file system folds them to compare
+// names. Windows: each UTF-16 unit upper-cased, as NTFS's table of upper cases does. Where the
+// file system folds no letters (Linux), `name` itself.
+std::string case_folded(std::string_view name);
+
+// Decides on an entry by its own name where the system opened it under another: on Windows a
+// short name ("BUDGET~1.DOC") or another case of a name opens the entry, whose own name is then
+// read from the handle. Called once the entry is open and before anything is read, changed or
+// removed; an error ends the call with that error. Where an entry opens only under its own name
+// (POSIX), it is never called.
+using NameCheck = std::function<FileResult<void>(std::string_view own_name)>;
 
 enum class EntryKind { file, directory, symbolic_link, other };
 
@@ -185,23 +203,27 @@ class Directory {
   // Where the opened folder is, read from the handle.
   FileResult<std::string> real_path() const;
 
-  FileResult<File> open_file(std::string_view name, const OpenMode& mode) const;
-  FileResult<Directory> open_directory(std::string_view name) const;
-  FileResult<FileStatus> status_of(std::string_view name) const;
+  // With `check`, a file that exists is truncated only once `check` has accepted it.
+  FileResult<File> open_file(std::string_view name, const OpenMode& mode,
+                             const NameCheck& check = {}) const;
+  FileResult<Directory> open_directory(std::string_view name, const NameCheck& check = {}) const;
+  FileResult<FileStatus> status_of(std::string_view name, const NameCheck& check = {}) const;
   // The target of the link `name`, as the link holds it (UTF-8).
-  FileResult<std::string> read_link(std::string_view name) const;
+  FileResult<std::string> read_link(std::string_view name, const NameCheck& check = {}) const;
   // Every entry but "." and "..", in the system's order.
   FileResult<std::vector<DirectoryEntry>> entries() const;
 
   FileResult<void> make_directory(std::string_view name, std::uint32_t permissions) const;
   // Removes a file or a link (never what a link points to).
-  FileResult<void> remove_file(std::string_view name) const;
+  FileResult<void> remove_file(std::string_view name, const NameCheck& check = {}) const;
   // Removes an empty folder.
-  FileResult<void> remove_directory(std::string_view name) const;
+  FileResult<void> remove_directory(std::string_view name, const NameCheck& check = {}) const;
   // Renames `name` to `new_name` in `to` (which may be this folder). With Replace::refused an
-  // existing `new_name` fails the call with already_exists and stays as it was.
+  // existing `new_name` fails the call with already_exists and stays as it was. `check` decides
+  // on the entry moved, `replaced_check` on an entry that `new_name` already opens.
   FileResult<void> move_entry(std::string_view name, const Directory& to, std::string_view new_name,
-                              Replace replace) const;
+                              Replace replace, const NameCheck& check = {},
+                              const NameCheck& replaced_check = {}) const;
 
   const NativeHandle& handle() const { return handle_; }
 

@@ -125,6 +125,8 @@ FileError file_error(FileErrorCode code) {
       return error_of(ENOTEMPTY);
     case FileErrorCode::symbolic_link:
       return error_of(ELOOP);
+    case FileErrorCode::refused:
+      return error_of(EACCES);
     case FileErrorCode::other:
       break;
   }
@@ -133,6 +135,10 @@ FileError file_error(FileErrorCode code) {
 
 PathRules native_path_rules() {
   return PathRules{.ascii_case_insensitive = false, .backslash_separates = false};
+}
+
+std::string case_folded(std::string_view name) {
+  return std::string(name);
 }
 
 void NativeHandle::reset(std::intptr_t value) {
@@ -225,7 +231,9 @@ FileResult<std::string> Directory::real_path() const {
   return target;
 }
 
-FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mode) const {
+// An entry opens here only under its own name, which the caller checked: no NameCheck is called.
+FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mode,
+                                      const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   // Non-blocking only while opening, so a FIFO without a writer cannot hold the caller.
@@ -238,7 +246,7 @@ FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mod
   return File(std::move(handle));
 }
 
-FileResult<Directory> Directory::open_directory(std::string_view name) const {
+FileResult<Directory> Directory::open_directory(std::string_view name, const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   int fd =
@@ -253,13 +261,13 @@ FileResult<Directory> Directory::open_directory(std::string_view name) const {
   return std::unexpected(error_of(error));
 }
 
-FileResult<FileStatus> Directory::status_of(std::string_view name) const {
+FileResult<FileStatus> Directory::status_of(std::string_view name, const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   return statx_at(fd_of(handle_), checked->c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
-FileResult<std::string> Directory::read_link(std::string_view name) const {
+FileResult<std::string> Directory::read_link(std::string_view name, const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   std::string target(256, '\0');
@@ -328,14 +336,14 @@ FileResult<void> Directory::make_directory(std::string_view name, std::uint32_t 
   return {};
 }
 
-FileResult<void> Directory::remove_file(std::string_view name) const {
+FileResult<void> Directory::remove_file(std::string_view name, const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   if (::unlinkat(fd_of(handle_), checked->c_str(), 0) != 0) return last_error();
   return {};
 }
 
-FileResult<void> Directory::remove_directory(std::string_view name) const {
+FileResult<void> Directory::remove_directory(std::string_view name, const NameCheck&) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   if (::unlinkat(fd_of(handle_), checked->c_str(), AT_REMOVEDIR) != 0) {
@@ -347,7 +355,8 @@ FileResult<void> Directory::remove_directory(std::string_view name) const {
 }
 
 FileResult<void> Directory::move_entry(std::string_view name, const Directory& to,
-                                       std::string_view new_name, Replace replace) const {
+                                       std::string_view new_name, Replace replace, const NameCheck&,
+                                       const NameCheck&) const {
   auto from_name = checked_name(name);
   if (!from_name) return std::unexpected(from_name.error());
   auto to_name = checked_name(new_name);

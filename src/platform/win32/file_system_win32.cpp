@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/win32/file_names.h"
 #include "platform/win32/owned_handles.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
@@ -97,15 +98,40 @@ NativeHandle owned(HANDLE handle) {
   return NativeHandle(reinterpret_cast<std::intptr_t>(handle));
 }
 
-// One component: no separator, no drive or stream colon, not "..". "." is the folder itself,
-// which a relative open names with the empty name.
+// One component: no separator, no drive or stream colon, not "..", no longer than NTFS holds
+// (the open below narrows its length to 16 bits), nothing that names a device. "." is the folder
+// itself, which a relative open names with the empty name.
 FileResult<std::wstring> checked_name(std::string_view name) {
   if (name.empty() || name == ".." ||
       name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid file name"});
   }
   if (name == ".") return std::wstring{};
-  return win32::to_utf16(name);
+  std::wstring wide = win32::to_utf16(name);
+  if (wide.size() > win32::kMaxNameUnits)
+    return std::unexpected(error_of(ERROR_FILENAME_EXCED_RANGE));
+  if (std::string why = win32::unusable_name(wide); !why.empty()) {
+    return std::unexpected(FileError{FileErrorCode::other, "invalid file name: " + why});
+  }
+  return wide;
+}
+
+// A path none of whose components (the drive and a "\\?\" prefix aside) is unusable as a name.
+FileResult<void> check_path_components(std::wstring_view path) {
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t end = path.find_first_of(L"\\/", at);
+    if (end == std::wstring_view::npos) end = path.size();
+    std::wstring_view component = path.substr(at, end - at);
+    bool drive = component.size() == 2 && component[1] == L':';
+    bool prefix = at == 2 && component == L"?";
+    if (!component.empty() && component != L"." && component != L".." && !drive && !prefix) {
+      if (std::string why = win32::unusable_name(component); !why.empty()) {
+        return std::unexpected(FileError{FileErrorCode::other, "invalid path: " + why});
+      }
+    }
+    at = end + 1;
+  }
+  return {};
 }
 
 struct Relative {
@@ -151,13 +177,61 @@ std::unexpected<FileError> link_refused() {
   return std::unexpected(error_of(ERROR_CANT_RESOLVE_FILENAME));
 }
 
+// The path the system records for `handle`, in the form `flags` choose; long names, each in the
+// case the file system holds.
+FileResult<std::wstring> final_path(HANDLE handle, DWORD flags) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), flags);
+    if (length == 0) return last_error();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(length + 1);
+  }
+}
+
+// The name an open entry has in its folder. Its normalised path ends with it, whatever alias
+// (a short name, another case) opened it.
+FileResult<std::wstring> own_name(HANDLE handle) {
+  auto path = final_path(handle, FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+  if (!path) return std::unexpected(path.error());
+  return path->substr(path->find_last_of(L'\\') + 1);
+}
+
+// Runs `check` on the entry `opened` when the name it was opened under, `name`, is not its own.
+FileResult<void> confirm(HANDLE opened, const std::wstring& name, const NameCheck& check) {
+  if (!check || name.empty()) return {};
+  auto own = own_name(opened);
+  if (!own) return std::unexpected(own.error());
+  if (*own == name) return {};
+  return check(win32::to_utf8(*own));
+}
+
+// Runs `check` on what `name` in `folder` opens now, the entry a rename there would replace.
+FileResult<void> confirm_replaced(const NativeHandle& folder, const std::wstring& name,
+                                  const NameCheck& check) {
+  if (!check) return {};
+  auto existing = open_below(folder, name, {FILE_READ_ATTRIBUTES});
+  if (!existing) {
+    if (existing.error().code == FileErrorCode::not_found) return {};
+    return std::unexpected(existing.error());
+  }
+  return confirm(existing->get(), name, check);
+}
+
 // Opens `name` below `folder`, refusing a link.
 FileResult<win32::UniqueHandle> open_no_link(const NativeHandle& folder, std::string_view name,
-                                             const Relative& how) {
+                                             const Relative& how, const NameCheck& check) {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   auto opened = open_below(folder, *checked, how);
   if (!opened) return opened;
+  if (auto confirmed = confirm(opened->get(), *checked, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   auto link = is_link(opened->get());
   if (!link) return std::unexpected(link.error());
   if (*link) return link_refused();
@@ -265,6 +339,8 @@ FileError file_error(FileErrorCode code) {
       return error_of(ERROR_DIR_NOT_EMPTY);
     case FileErrorCode::symbolic_link:
       return error_of(ERROR_CANT_RESOLVE_FILENAME);
+    case FileErrorCode::refused:
+      return error_of(ERROR_ACCESS_DENIED);
     case FileErrorCode::other:
       break;
   }
@@ -272,7 +348,8 @@ FileError file_error(FileErrorCode code) {
 }
 
 PathRules native_path_rules() {
-  return PathRules{.ascii_case_insensitive = true, .backslash_separates = true};
+  return PathRules{
+      .ascii_case_insensitive = true, .backslash_separates = true, .folds_every_letter = true};
 }
 
 void NativeHandle::reset(std::intptr_t value) {
@@ -358,11 +435,14 @@ FileResult<Directory> Directory::open(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid path"});
   }
-  HANDLE opened =
-      CreateFileW(win32::to_utf16(path).c_str(),
-                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::wstring wide = win32::to_utf16(path);
+  if (auto usable = check_path_components(wide); !usable) {
+    return std::unexpected(usable.error());
+  }
+  HANDLE opened = CreateFileW(
+      wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_error();
   Directory folder{owned(opened)};
   BY_HANDLE_FILE_INFORMATION info{};
@@ -376,18 +456,9 @@ FileResult<Directory> Directory::open(std::string_view path) {
 // The drive path the system records for the handle, in the "C:\folder" form: what the handle
 // holds now, whatever its name was when it was opened.
 FileResult<std::string> Directory::real_path() const {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length =
-        GetFinalPathNameByHandleW(handle_of(handle_), path.data(), static_cast<DWORD>(path.size()),
-                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return last_error();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(length + 1);
-  }
+  auto final = final_path(handle_of(handle_), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (!final) return std::unexpected(final.error());
+  std::wstring path = std::move(*final);
   if (path.starts_with(L"\\\\?\\UNC\\")) {
     path = L"\\\\" + path.substr(8);
   } else if (path.starts_with(L"\\\\?\\")) {
@@ -396,7 +467,8 @@ FileResult<std::string> Directory::real_path() const {
   return win32::to_utf8(path);
 }
 
-FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mode) const {
+FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mode,
+                                      const NameCheck& check) const {
   Relative how{0};
   bool writes = mode.write || mode.append;
   if (mode.read) how.access |= FILE_GENERIC_READ;
@@ -404,12 +476,13 @@ FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mod
   if (mode.append) how.access |= FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
   if (mode.write && !mode.append) how.access |= FILE_GENERIC_WRITE;
   if (!writes && !mode.read) how.access |= FILE_READ_ATTRIBUTES;
+  // Truncation waits until the name is checked.
   switch (mode.creation) {
     case Creation::existing_only:
-      how.disposition = mode.truncate ? FILE_OVERWRITE : FILE_OPEN;
+      how.disposition = FILE_OPEN;
       break;
     case Creation::create:
-      how.disposition = mode.truncate ? FILE_OVERWRITE_IF : FILE_OPEN_IF;
+      how.disposition = FILE_OPEN_IF;
       break;
     case Creation::create_new:
       how.disposition = FILE_CREATE;
@@ -419,31 +492,42 @@ FileResult<File> Directory::open_file(std::string_view name, const OpenMode& mod
   if ((mode.permissions & 0222) == 0 && mode.creation != Creation::existing_only) {
     how.attributes = FILE_ATTRIBUTE_READONLY;
   }
-  auto opened = open_no_link(handle_, name, how);
+  auto opened = open_no_link(handle_, name, how, check);
   if (!opened) return std::unexpected(opened.error());
-  return File(owned(opened->release()));
+  File file(owned(opened->release()));
+  if (mode.truncate) {
+    if (auto cut = file.truncate(0); !cut) return std::unexpected(cut.error());
+  }
+  return file;
 }
 
-FileResult<Directory> Directory::open_directory(std::string_view name) const {
-  auto opened = open_no_link(handle_, name,
-                             {FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_OPEN, FILE_DIRECTORY_FILE});
+FileResult<Directory> Directory::open_directory(std::string_view name,
+                                                const NameCheck& check) const {
+  auto opened = open_no_link(
+      handle_, name, {FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_OPEN, FILE_DIRECTORY_FILE}, check);
   if (!opened) return std::unexpected(opened.error());
   return Directory(owned(opened->release()));
 }
 
-FileResult<FileStatus> Directory::status_of(std::string_view name) const {
+FileResult<FileStatus> Directory::status_of(std::string_view name, const NameCheck& check) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   auto opened = open_below(handle_, *checked, {FILE_READ_ATTRIBUTES});
   if (!opened) return std::unexpected(opened.error());
+  if (auto confirmed = confirm(opened->get(), *checked, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   return status_of_handle(opened->get());
 }
 
-FileResult<std::string> Directory::read_link(std::string_view name) const {
+FileResult<std::string> Directory::read_link(std::string_view name, const NameCheck& check) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   auto opened = open_below(handle_, *checked, {FILE_READ_ATTRIBUTES});
   if (!opened) return std::unexpected(opened.error());
+  if (auto confirmed = confirm(opened->get(), *checked, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   auto link = is_link(opened->get());
   if (!link) return std::unexpected(link.error());
   if (!*link) return std::unexpected(error_of(ERROR_NOT_A_REPARSE_POINT));
@@ -524,11 +608,14 @@ FileResult<void> Directory::make_directory(std::string_view name, std::uint32_t)
   return {};
 }
 
-FileResult<void> Directory::remove_file(std::string_view name) const {
+FileResult<void> Directory::remove_file(std::string_view name, const NameCheck& check) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   auto opened = open_below(handle_, *checked, {DELETE | FILE_WRITE_ATTRIBUTES});
   if (!opened) return std::unexpected(opened.error());
+  if (auto confirmed = confirm(opened->get(), *checked, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   auto status = status_of_handle(opened->get());
   if (!status) return std::unexpected(status.error());
   if (status->kind == EntryKind::directory)
@@ -536,13 +623,16 @@ FileResult<void> Directory::remove_file(std::string_view name) const {
   return delete_on_close(opened->get());
 }
 
-FileResult<void> Directory::remove_directory(std::string_view name) const {
+FileResult<void> Directory::remove_directory(std::string_view name, const NameCheck& check) const {
   auto checked = checked_name(name);
   if (!checked) return std::unexpected(checked.error());
   if (checked->empty())
     return std::unexpected(FileError{FileErrorCode::other, "invalid file name"});
   auto opened = open_below(handle_, *checked, {DELETE, FILE_OPEN, FILE_DIRECTORY_FILE});
   if (!opened) return std::unexpected(opened.error());
+  if (auto confirmed = confirm(opened->get(), *checked, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   auto link = is_link(opened->get());
   if (!link) return std::unexpected(link.error());
   if (*link) return std::unexpected(error_of(ERROR_DIRECTORY));
@@ -550,7 +640,9 @@ FileResult<void> Directory::remove_directory(std::string_view name) const {
 }
 
 FileResult<void> Directory::move_entry(std::string_view name, const Directory& to,
-                                       std::string_view new_name, Replace replace) const {
+                                       std::string_view new_name, Replace replace,
+                                       const NameCheck& check,
+                                       const NameCheck& replaced_check) const {
   auto from_name = checked_name(name);
   if (!from_name) return std::unexpected(from_name.error());
   auto to_name = checked_name(new_name);
@@ -560,6 +652,12 @@ FileResult<void> Directory::move_entry(std::string_view name, const Directory& t
   }
   auto opened = open_below(handle_, *from_name, {DELETE});
   if (!opened) return std::unexpected(opened.error());
+  if (auto confirmed = confirm(opened->get(), *from_name, check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
+  if (auto confirmed = confirm_replaced(to.handle_, *to_name, replaced_check); !confirmed) {
+    return std::unexpected(confirmed.error());
+  }
   std::size_t name_bytes = to_name->size() * sizeof(wchar_t);
   std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());

@@ -18,12 +18,14 @@ std::string random_suffix() {
 }  // namespace
 
 AtomicFile::AtomicFile(const platform::Directory& folder, platform::File file,
-                       std::string temporary, std::string name, std::string shown)
+                       std::string temporary, std::string name, std::string shown,
+                       platform::NameCheck replaced_check)
     : folder_(&folder),
       file_(std::move(file)),
       temporary_(std::move(temporary)),
       name_(std::move(name)),
-      shown_(std::move(shown)) {}
+      shown_(std::move(shown)),
+      replaced_check_(std::move(replaced_check)) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : folder_(other.folder_),
@@ -31,6 +33,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       name_(std::move(other.name_)),
       shown_(std::move(other.shown_)),
+      replaced_check_(std::move(other.replaced_check_)),
       done_(std::exchange(other.done_, true)) {}
 
 AtomicFile::~AtomicFile() {
@@ -41,8 +44,12 @@ AtomicFile::~AtomicFile() {
 }
 
 Result<AtomicFile> AtomicFile::begin(const platform::Directory& folder, std::string name,
-                                     std::string shown, std::optional<std::uint32_t> mode) {
-  auto existing = folder.status_of(name);
+                                     std::string shown, std::optional<std::uint32_t> mode,
+                                     platform::NameCheck replaced_check) {
+  auto existing = folder.status_of(name, replaced_check);
+  if (!existing && existing.error().code == platform::FileErrorCode::refused) {
+    return io_failed("open file", shown, existing.error());
+  }
   platform::OpenMode create{.read = false,
                             .write = true,
                             .creation = platform::Creation::create_new,
@@ -55,7 +62,7 @@ Result<AtomicFile> AtomicFile::begin(const platform::Directory& folder, std::str
       return io_failed("open file", shown, file.error());
     }
     AtomicFile atomic(folder, std::move(*file), std::move(temporary), std::move(name),
-                      std::move(shown));
+                      std::move(shown), std::move(replaced_check));
     if (existing && existing->posix) {
       if (auto kept = atomic.set_mode(existing->posix->mode & 07777); !kept) {
         return std::unexpected(kept.error());
@@ -85,7 +92,8 @@ Result<void> AtomicFile::commit(bool must_be_new) {
   if (auto closed = file_.close(); !closed) return io_failed("write file", shown_, closed.error());
   auto replace =
       must_be_new ? platform::Directory::Replace::refused : platform::Directory::Replace::allowed;
-  if (auto moved = folder_->move_entry(temporary_, *folder_, name_, replace); !moved) {
+  if (auto moved = folder_->move_entry(temporary_, *folder_, name_, replace, {}, replaced_check_);
+      !moved) {
     return io_failed(must_be_new ? "open file" : "write file", shown_, moved.error());
   }
   done_ = true;

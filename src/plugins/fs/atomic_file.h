@@ -17,9 +17,11 @@ namespace quillmar::plugins::fs {
 class AtomicFile {
  public:
   // `shown` is the path that error texts name. A replaced file keeps its permission bits;
-  // a new one gets `mode` (default 0666), less the umask.
+  // a new one gets `mode` (default 0666), less the umask. `replaced_check` decides on the entry
+  // that `name` opens when the new contents move there.
   static Result<AtomicFile> begin(const platform::Directory& folder, std::string name,
-                                  std::string shown, std::optional<std::uint32_t> mode);
+                                  std::string shown, std::optional<std::uint32_t> mode,
+                                  platform::NameCheck replaced_check = {});
 
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
@@ -33,13 +35,14 @@ class AtomicFile {
 
  private:
   AtomicFile(const platform::Directory& folder, platform::File file, std::string temporary,
-             std::string name, std::string shown);
+             std::string name, std::string shown, platform::NameCheck replaced_check);
 
   const platform::Directory* folder_;
   platform::File file_;
   std::string temporary_;
   std::string name_;
   std::string shown_;
+  platform::NameCheck replaced_check_;
   bool done_ = false;
 };
 

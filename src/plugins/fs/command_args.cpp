@@ -107,6 +107,8 @@ Result<PathTarget> admitted_path(CommandContext& context, const nlohmann::json& 
 }
 
 Error io_failure(std::string_view action, std::string_view path, const platform::FileError& error) {
+  // The gate refused the entry the system opened under another name: its own refusal.
+  if (error.code == platform::FileErrorCode::refused) return Error("Forbidden", error.text);
   return Error("Io", "failed to " + std::string(action) + " at path: " + std::string(path) +
                          " with error: " + error.text);
 }

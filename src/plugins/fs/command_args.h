@@ -37,7 +37,8 @@ const std::string* header_of(const FsRequest& request, std::string_view name);
 Result<PathTarget> admitted_path(CommandContext& context, const nlohmann::json& args,
                                  std::string_view key, FinalLink final_link);
 
-// "failed to <action> at path: <path> with error: <system text>".
+// "failed to <action> at path: <path> with error: <system text>"; a refusal of the gate's name
+// check as the gate words it.
 Error io_failure(std::string_view action, std::string_view path, const platform::FileError& error);
 std::unexpected<Error> io_failed(std::string_view action, std::string_view path,
                                  const platform::FileError& error);

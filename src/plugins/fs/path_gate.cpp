@@ -27,17 +27,17 @@ platform::FileResult<T> missing_folder(const platform::FileResult<platform::Dire
 
 platform::FileResult<platform::File> PathTarget::open_file(const platform::OpenMode& mode) const {
   if (!folder_) return missing_folder<platform::File>(folder_);
-  return folder_->open_file(name_, mode);
+  return folder_->open_file(name_, mode, name_check_);
 }
 
 platform::FileResult<platform::Directory> PathTarget::open_directory() const {
   if (!folder_) return missing_folder<platform::Directory>(folder_);
-  return folder_->open_directory(name_);
+  return folder_->open_directory(name_, name_check_);
 }
 
 platform::FileResult<platform::FileStatus> PathTarget::status() const {
   if (!folder_) return missing_folder<platform::FileStatus>(folder_);
-  return folder_->status_of(name_);
+  return folder_->status_of(name_, name_check_);
 }
 
 platform::FileResult<void> PathTarget::make_directory(std::uint32_t permissions) const {
@@ -47,12 +47,12 @@ platform::FileResult<void> PathTarget::make_directory(std::uint32_t permissions)
 
 platform::FileResult<void> PathTarget::remove_file() const {
   if (!folder_) return missing_folder<void>(folder_);
-  return folder_->remove_file(name_);
+  return folder_->remove_file(name_, name_check_);
 }
 
 platform::FileResult<void> PathTarget::remove_directory() const {
   if (!folder_) return missing_folder<void>(folder_);
-  return folder_->remove_directory(name_);
+  return folder_->remove_directory(name_, name_check_);
 }
 
 PathGate::PathGate(PatternOptions options, platform::KnownFolders folders, ScopeSource source)
@@ -81,6 +81,17 @@ Result<void> PathGate::check(std::string_view path, std::string_view shown) {
   if ((*compiled)->is_denied(path)) return std::unexpected(forbidden(shown));
   if ((*compiled)->is_admitted(path) || dropped_admits(path)) return {};
   return std::unexpected(forbidden(shown));
+}
+
+platform::NameCheck PathGate::name_check(const stdfs::path& real_folder, const std::string& shown) {
+  return [this, real_folder, shown](std::string_view own_name) -> platform::FileResult<void> {
+    auto checked = check(utf8_from_path(real_folder / path_from_utf8(own_name)), shown);
+    if (!checked) {
+      return std::unexpected(
+          platform::FileError{platform::FileErrorCode::refused, checked.error().message()});
+    }
+    return {};
+  };
 }
 
 // A missing folder holds nothing to protect, but where it would be still decides: a name below a
@@ -139,10 +150,14 @@ Result<PathTarget> PathGate::locate(stdfs::path path, FinalLink final_link,
         !checked) {
       return std::unexpected(checked.error());
     }
+    auto own_name_check = name_check(path_from_utf8(*real_folder), shown);
     if (final_link == FinalLink::follow) {
-      auto status = folder->status_of(name_text);
+      auto status = folder->status_of(name_text, own_name_check);
+      if (!status && status.error().code == platform::FileErrorCode::refused) {
+        return std::unexpected(forbidden(shown));
+      }
       if (status && status->kind == platform::EntryKind::symbolic_link) {
-        auto target = folder->read_link(name_text);
+        auto target = folder->read_link(name_text, own_name_check);
         if (!target) return PathTarget(shown, std::unexpected(target.error()), name_text);
         // A relative target is read from the link's real folder; an absolute one replaces it.
         path = path_from_utf8(*real_folder) / path_from_utf8(*target);
@@ -150,7 +165,7 @@ Result<PathTarget> PathGate::locate(stdfs::path path, FinalLink final_link,
         continue;
       }
     }
-    return PathTarget(shown, std::move(folder), std::move(name_text));
+    return PathTarget(shown, std::move(folder), std::move(name_text), std::move(own_name_check));
   }
   return fail("Io", "too many levels of symbolic links in path: " + shown);
 }

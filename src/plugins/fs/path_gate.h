@@ -24,18 +24,27 @@ using ScopeSource = std::function<ScopeEntries()>;
 
 // A path the scope admitted, held as the opened folder that holds it and its last name. The
 // folder is where the scope was checked, so a command works on `name` inside it and nowhere
-// else; the name itself is never followed. When the folder could not be opened (it is missing),
-// every operation fails with that error.
+// else; the name itself is never followed. Where the system opens the entry under another name
+// (a short name, another case), every operation checks the entry's own name with `name_check`
+// before it acts. When the folder could not be opened (it is missing), every operation fails with
+// that error.
 class PathTarget {
  public:
-  PathTarget(std::string shown, platform::FileResult<platform::Directory> folder, std::string name)
-      : shown_(std::move(shown)), folder_(std::move(folder)), name_(std::move(name)) {}
+  PathTarget(std::string shown, platform::FileResult<platform::Directory> folder, std::string name,
+             platform::NameCheck name_check = {})
+      : shown_(std::move(shown)),
+        folder_(std::move(folder)),
+        name_(std::move(name)),
+        name_check_(std::move(name_check)) {}
 
   // The path as the page wrote it, made absolute; error texts name it.
   const std::string& shown() const { return shown_; }
   const platform::FileResult<platform::Directory>& folder() const { return folder_; }
   // One component, or "." for the folder itself.
   const std::string& name() const { return name_; }
+  // For the folder's calls on `name`: refuses an entry whose own name the scope refuses, with
+  // FileErrorCode::refused and the gate's refusal as its text.
+  const platform::NameCheck& name_check() const { return name_check_; }
 
   platform::FileResult<platform::File> open_file(const platform::OpenMode& mode) const;
   platform::FileResult<platform::Directory> open_directory() const;
@@ -48,6 +57,7 @@ class PathTarget {
   std::string shown_;
   platform::FileResult<platform::Directory> folder_;
   std::string name_;
+  platform::NameCheck name_check_;
 };
 
 // Turns a page's path into the target a command may act on, or refuses it. A path must pass
@@ -71,6 +81,8 @@ class PathGate {
   Result<std::shared_ptr<const FsScope>> scope();
   Result<void> check(std::string_view path, std::string_view shown);
   bool dropped_admits(std::string_view path) const;
+  platform::NameCheck name_check(const std::filesystem::path& real_folder,
+                                 const std::string& shown);
   Result<PathTarget> locate(std::filesystem::path path, FinalLink final_link,
                             const std::string& shown);
   Result<void> check_missing(const std::filesystem::path& folder, const std::filesystem::path& name,

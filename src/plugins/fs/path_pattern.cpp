@@ -7,23 +7,32 @@ bool is_separator(char c, const platform::PathRules& rules) {
   return c == '/' || (c == '\\' && rules.backslash_separates);
 }
 
-char folded(char c, const platform::PathRules& rules) {
-  if (!rules.ascii_case_insensitive) return c;
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+// One component in the form names compare in under `rules`.
+std::string folded(std::string name, const platform::PathRules& rules) {
+  if (rules.folds_every_letter) return platform::case_folded(name);
+  if (rules.ascii_case_insensitive) {
+    for (char& c : name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
 }
 
 std::vector<std::string> split(std::string_view path, const platform::PathRules& rules) {
   std::vector<std::string> parts;
   std::string current;
+  auto end_component = [&] {
+    if (!current.empty() && current != ".") parts.push_back(folded(std::move(current), rules));
+    current.clear();
+  };
   for (char c : path) {
     if (is_separator(c, rules)) {
-      if (!current.empty() && current != ".") parts.push_back(current);
-      current.clear();
+      end_component();
     } else {
-      current += folded(c, rules);
+      current += c;
     }
   }
-  if (!current.empty() && current != ".") parts.push_back(current);
+  end_component();
   return parts;
 }
 

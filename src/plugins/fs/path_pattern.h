@@ -16,8 +16,8 @@ struct PatternOptions {
   platform::PathRules rules = platform::native_path_rules();
 };
 
-// A path split at the separators of its rules, without empty and "." components, each
-// ASCII-lowercased where names compare without case.
+// A path split at the separators of its rules, without empty and "." components, each folded
+// where names compare without case (ASCII-lowercased, or as the file system folds letters).
 struct SplitPath {
   bool absolute = false;  // it began with a separator
   std::vector<std::string> components;
@@ -26,7 +26,7 @@ struct SplitPath {
 SplitPath split_path(std::string_view path, const platform::PathRules& rules);
 
 // A compiled path pattern of the file scope. "/" separates components, and "\" too where the
-// rules say so; ASCII letters match without regard to case where the rules say so; "*" stands for
+// rules say so; letters match without regard to case where the rules say so; "*" stands for
 // any run of characters within one component and "**", as a whole component, for any number of
 // components. Every other character is literal.
 class PathPattern {
@@ -45,7 +45,7 @@ class PathPattern {
   enum class Kind { literal, wildcard, any_depth };
   struct Component {
     Kind kind;
-    std::string text;  // ASCII-lowercased where names compare without case
+    std::string text;  // folded where names compare without case
   };
 
   void append_literal(std::string_view text);

@@ -93,7 +93,8 @@ Result<void> replace(const PathTarget& target, const WriteOptions& options,
     return io_failed("open file", target.shown(),
                      platform::file_error(FileErrorCode::is_a_directory));
   }
-  auto file = AtomicFile::begin(*target.folder(), target.name(), target.shown(), options.mode);
+  auto file = AtomicFile::begin(*target.folder(), target.name(), target.shown(), options.mode,
+                                target.name_check());
   if (!file) return std::unexpected(file.error());
   if (auto wrote = file->write(data); !wrote) return wrote;
   return file->commit(options.create_new);
@@ -139,7 +140,7 @@ Result<FsAnswer> copy_file(CommandContext& context, const FsRequest& request) {
   // The copy takes the source's permissions, so a private file does not become readable.
   std::optional<std::uint32_t> mode;
   if (info->posix) mode = info->posix->mode & 07777;
-  auto copy = AtomicFile::begin(*to->folder(), to->name(), to->shown(), mode);
+  auto copy = AtomicFile::begin(*to->folder(), to->name(), to->shown(), mode, to->name_check());
   if (!copy) return std::unexpected(copy.error());
   if (mode) {
     if (auto moded = copy->set_mode(*mode); !moded) return std::unexpected(moded.error());

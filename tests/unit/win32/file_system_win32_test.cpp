@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/path_text.h"
@@ -52,7 +54,12 @@ Directory open_folder(const stdfs::path& path) {
 TEST(FileSystemWin32Test, PathsCompareAsWindowsDoes) {
   PathRules rules = native_path_rules();
   EXPECT_TRUE(rules.ascii_case_insensitive);
+  EXPECT_TRUE(rules.folds_every_letter);
   EXPECT_TRUE(rules.backslash_separates);
+  // Each UTF-16 unit upper-cased; a character beyond the first plane stays as it is.
+  EXPECT_EQ(case_folded("Pers\xc3\xb6nlich.txt"), "PERS\xc3\x96NLICH.TXT");
+  EXPECT_EQ(case_folded("\xd0\xb4\xc3\xa9ja vu*"), "\xd0\x94\xc3\x89JA VU*");
+  EXPECT_EQ(case_folded("\xf0\x90\x90\xa8x"), "\xf0\x90\x90\xa8X");
 }
 
 TEST(FileSystemWin32Test, RealPathComesFromTheHandle) {
@@ -79,6 +86,89 @@ TEST(FileSystemWin32Test, NamesAreSingleComponents) {
     EXPECT_EQ(dir.open_file(bad, {}).error().text, "invalid file name");
   }
   EXPECT_EQ(dir.status_of(".")->kind, EntryKind::directory);
+}
+
+// Names that open a device, or that Windows cannot open again, are refused before anything is
+// opened or made; so is a name longer than a file system holds, whose length the system call
+// would cut to 16 bits.
+TEST(FileSystemWin32Test, NamesWindowsCannotHoldAreRefused) {
+  Folder root;
+  Directory dir = open_folder(root.path());
+  OpenMode create{.read = false, .write = true, .creation = Creation::create};
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"NUL", "invalid file name: NUL names a device"},
+      {"com1", "invalid file name: com1 names a device"},
+      {"LPT9.tar.gz", "invalid file name: LPT9.tar.gz names a device"},
+      {"CON .txt", "invalid file name: CON .txt names a device"},
+      {"COM\xc2\xb9", "invalid file name: COM\xc2\xb9 names a device"},
+      {"CONOUT$", "invalid file name: CONOUT$ names a device"},
+      {"x.", "invalid file name: x. ends in a dot or a blank"},
+      {"x ", "invalid file name: x  ends in a dot or a blank"},
+      {"...", "invalid file name: ... ends in a dot or a blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dir.open_file(c.name, create).error().text, c.error);
+    EXPECT_EQ(dir.make_directory(c.name, 0777).error().text, c.error);
+    EXPECT_EQ(dir.status_of(c.name).error().text, c.error);
+  }
+  for (const std::string& name : {std::string(256, 'n'), "a" + std::string(32768, 'n')}) {
+    auto opened = dir.open_file(name, create);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().text, "");
+  }
+  EXPECT_TRUE(stdfs::is_empty(root.path()));
+  // Names that only resemble those are names.
+  for (const char* name : {"COM10", "CONSOLE", "nul-file", ".x", "x.y", "LPT"}) {
+    EXPECT_TRUE(dir.open_file(name, create)) << name;
+  }
+  EXPECT_TRUE(dir.open_file(std::string(255, 'n'), create));
+  // A fresh listing: Wine 8 keeps what a folder handle listed first.
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(root.path()), stdfs::directory_iterator()), 7);
+
+  for (const char* path : {"COM1", "AUX.json\\x", "a.\\x"}) {
+    SCOPED_TRACE(path);
+    auto opened = Directory::open(utf8_from_path(root / path));
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().text.starts_with("invalid path: ")) << opened.error().text;
+  }
+}
+
+// A check sees the entry's own name when the system opened it under another, and an entry it
+// refuses is neither truncated, removed, renamed nor replaced.
+TEST(FileSystemWin32Test, NameChecksSeeTheEntrysOwnName) {
+  Folder root;
+  std::ofstream(root / "Long Name Of A File.txt") << "kept";
+  std::ofstream(root / "other.txt") << "other";
+  Directory dir = open_folder(root.path());
+  std::vector<std::string> seen;
+  NameCheck refuse = [&](std::string_view own) -> FileResult<void> {
+    seen.emplace_back(own);
+    return std::unexpected(FileError{FileErrorCode::refused, "no"});
+  };
+  const std::string alias = "LONG NAME OF A FILE.TXT";
+  OpenMode truncate{.write = true, .truncate = true, .creation = Creation::create};
+  EXPECT_EQ(dir.open_file(alias, truncate, refuse).error().code, FileErrorCode::refused);
+  EXPECT_EQ(dir.status_of(alias, refuse).error().code, FileErrorCode::refused);
+  EXPECT_EQ(dir.remove_file(alias, refuse).error().code, FileErrorCode::refused);
+  EXPECT_EQ(dir.move_entry(alias, dir, "moved", Directory::Replace::allowed, refuse).error().code,
+            FileErrorCode::refused);
+  EXPECT_EQ(
+      dir.move_entry("other.txt", dir, alias, Directory::Replace::allowed, {}, refuse).error().code,
+      FileErrorCode::refused);
+  EXPECT_EQ(read_file(root / "Long Name Of A File.txt"), "kept");
+  EXPECT_EQ(read_file(root / "other.txt"), "other");
+  ASSERT_EQ(seen.size(), 5u);
+  for (const auto& name : seen) EXPECT_EQ(name, "Long Name Of A File.txt");
+  // Under its own name, or made new, the entry needs no check.
+  EXPECT_TRUE(dir.open_file("Long Name Of A File.txt", truncate, refuse));
+  EXPECT_TRUE(dir.open_file("new.txt", truncate, refuse));
+  EXPECT_EQ(seen.size(), 5u);
+  EXPECT_EQ(read_file(root / "Long Name Of A File.txt"), "");
 }
 
 TEST(FileSystemWin32Test, FilesAndFolders) {
