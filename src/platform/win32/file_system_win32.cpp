@@ -108,6 +108,23 @@ FileResult<std::wstring> checked_name(std::string_view name) {
   return win32::to_utf16(name);
 }
 
+// A whole path in the "\\?\" form, which has no MAX_PATH limit. The system takes that form as
+// written, so it first reads the path as it reads any other (separators, "." and "..", trailing
+// dots and blanks) with GetFullPathNameW: the result names what the plain path names.
+FileResult<std::wstring> long_path_form(std::string_view path) {
+  std::wstring given = win32::to_utf16(path);
+  DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return last_error();
+  std::wstring full(needed, L'\0');
+  DWORD length = GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+  if (length == 0) return last_error();
+  if (length >= needed) return std::unexpected(error_of(ERROR_PATH_NOT_FOUND));
+  full.resize(length);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 struct Relative {
   ACCESS_MASK access;
   ULONG disposition = FILE_OPEN;
@@ -358,11 +375,12 @@ FileResult<Directory> Directory::open(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid path"});
   }
-  HANDLE opened =
-      CreateFileW(win32::to_utf16(path).c_str(),
-                  FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  auto whole = long_path_form(path);
+  if (!whole) return std::unexpected(whole.error());
+  HANDLE opened = CreateFileW(
+      whole->c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_error();
   Directory folder{owned(opened)};
   BY_HANDLE_FILE_INFORMATION info{};
@@ -580,7 +598,9 @@ FileResult<std::string> make_private_directory(std::string_view parent, std::str
   OwnerOnly security;
   if (!make_owner_only(security)) return last_error();
   SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
-  std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
+  auto folder = long_path_form(parent);
+  if (!folder) return std::unexpected(folder.error());
+  std::wstring base = *folder + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring path = base + random_suffix();
     if (CreateDirectoryW(path.c_str(), &attributes)) {
