@@ -111,8 +111,7 @@ FileResult<std::wstring> checked_name(std::string_view name) {
 // A whole path in the "\\?\" form, which has no MAX_PATH limit. The system takes that form as
 // written, so it first reads the path as it reads any other (separators, "." and "..", trailing
 // dots and blanks) with GetFullPathNameW: the result names what the plain path names.
-FileResult<std::wstring> long_path_form(std::string_view path) {
-  std::wstring given = win32::to_utf16(path);
+FileResult<std::wstring> long_path_form(const std::wstring& given) {
   DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return last_error();
   std::wstring full(needed, L'\0');
@@ -375,7 +374,7 @@ FileResult<Directory> Directory::open(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) {
     return std::unexpected(FileError{FileErrorCode::other, "invalid path"});
   }
-  auto whole = long_path_form(path);
+  auto whole = long_path_form(win32::to_utf16(path));
   if (!whole) return std::unexpected(whole.error());
   HANDLE opened = CreateFileW(
       whole->c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
@@ -598,13 +597,14 @@ FileResult<std::string> make_private_directory(std::string_view parent, std::str
   OwnerOnly security;
   if (!make_owner_only(security)) return last_error();
   SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
-  auto folder = long_path_form(parent);
-  if (!folder) return std::unexpected(folder.error());
-  std::wstring base = *folder + L"\\" + win32::to_utf16(prefix);
+  std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring path = base + random_suffix();
-    if (CreateDirectoryW(path.c_str(), &attributes)) {
-      auto made = Directory::open(win32::to_utf8(path));
+    // Joined before the long form is made, which reads away the doubled separator of a parent
+    // that ends with one; the "\\?\" form would keep it.
+    auto path = long_path_form(base + random_suffix());
+    if (!path) return std::unexpected(path.error());
+    if (CreateDirectoryW(path->c_str(), &attributes)) {
+      auto made = Directory::open(win32::to_utf8(*path));
       if (!made) return std::unexpected(made.error());
       return made->real_path();
     }
