@@ -22,8 +22,10 @@ inline std::filesystem::path make_unique_folder(const std::filesystem::path& par
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
  public:
-  TempDir()
-      : path_(make_unique_folder(std::filesystem::temp_directory_path(), "quillmar-test-")) {}
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  // The same in another folder.
+  explicit TempDir(const std::filesystem::path& parent)
+      : path_(make_unique_folder(parent, "quillmar-test-")) {}
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir() {

@@ -134,6 +134,22 @@ FileResult<void> check_path_components(std::wstring_view path) {
   return {};
 }
 
+// A whole path in the "\\?\" form, which has no MAX_PATH limit. The system takes that form as
+// written, so it first reads the path as it reads any other (separators, "." and "..", trailing
+// dots and blanks) with GetFullPathNameW: the result names what the plain path names.
+FileResult<std::wstring> long_path_form(const std::wstring& given) {
+  DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return last_error();
+  std::wstring full(needed, L'\0');
+  DWORD length = GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+  if (length == 0) return last_error();
+  if (length >= needed) return std::unexpected(error_of(ERROR_PATH_NOT_FOUND));
+  full.resize(length);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 struct Relative {
   ACCESS_MASK access;
   ULONG disposition = FILE_OPEN;
@@ -439,8 +455,10 @@ FileResult<Directory> Directory::open(std::string_view path) {
   if (auto usable = check_path_components(wide); !usable) {
     return std::unexpected(usable.error());
   }
+  auto whole = long_path_form(wide);
+  if (!whole) return std::unexpected(whole.error());
   HANDLE opened = CreateFileW(
-      wide.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+      whole->c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_error();
@@ -680,9 +698,12 @@ FileResult<std::string> make_private_directory(std::string_view parent, std::str
   SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
   std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::wstring path = base + random_suffix();
-    if (CreateDirectoryW(path.c_str(), &attributes)) {
-      auto made = Directory::open(win32::to_utf8(path));
+    // Joined before the long form is made, which reads away the doubled separator of a parent
+    // that ends with one; the "\\?\" form would keep it.
+    auto path = long_path_form(base + random_suffix());
+    if (!path) return std::unexpected(path.error());
+    if (CreateDirectoryW(path->c_str(), &attributes)) {
+      auto made = Directory::open(win32::to_utf8(*path));
       if (!made) return std::unexpected(made.error());
       return made->real_path();
     }

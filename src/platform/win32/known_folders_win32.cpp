@@ -79,6 +79,22 @@ Result<fs::path> temporary_folder(KnownFolder folder) {
   return fs::path(path);
 }
 
+// Short (8.3) names spelled out. GetTempPathW passes on %TMP% as it is, which holds the user's
+// folder as C:\Users\JOHNDO~1 where the user name is long, and a program started through a
+// short path has a short module path; the folders the page and the handles name are long. The
+// names stay as they are where the folder is missing.
+Result<fs::path> in_long_form(Result<fs::path> folder) {
+  if (!folder) return folder;
+  const std::wstring& given = folder->native();
+  DWORD needed = GetLongPathNameW(given.c_str(), nullptr, 0);
+  if (needed == 0) return folder;
+  std::wstring spelled(needed, L'\0');
+  DWORD length = GetLongPathNameW(given.c_str(), spelled.data(), needed);
+  if (length == 0 || length >= needed) return folder;
+  spelled.resize(length);
+  return fs::path(spelled);
+}
+
 }  // namespace
 
 KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)
@@ -104,10 +120,10 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
   switch (folder) {
     case KnownFolder::executable:
     case KnownFolder::resource:
-      return executable_folder();
+      return in_long_form(executable_folder());
     case KnownFolder::temp:
     case KnownFolder::runtime:
-      return temporary_folder(folder);
+      return in_long_form(temporary_folder(folder));
     case KnownFolder::app:
     case KnownFolder::app_config:
       return app_folder(KnownFolder::config);
@@ -122,7 +138,9 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
     default:
       break;
   }
-  if (const KNOWNFOLDERID* id = known_folder_id(folder)) return shell_folder(folder, *id);
+  if (const KNOWNFOLDERID* id = known_folder_id(folder)) {
+    return in_long_form(shell_folder(folder, *id));
+  }
   return std::unexpected(missing(folder, "unknown folder"));
 }
 

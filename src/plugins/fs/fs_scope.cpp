@@ -2,9 +2,10 @@
 
 #include <set>
 #include <string>
-#include <system_error>
 
 #include "platform/path_text.h"
+#include "plugins/fs/path_resolution.h"
+#include "plugins/fs/real_location.h"
 
 namespace quillmar::plugins::fs {
 namespace {
@@ -46,12 +47,12 @@ Result<void> add_entry(const nlohmann::json& entry, const platform::KnownFolders
   auto resolved = folders.resolve(*folder);
   if (!resolved) return {};
   std::string_view rest = end == std::string_view::npos ? std::string_view{} : pattern.substr(end);
-  stdfs::path configured = resolved->lexically_normal();
+  stdfs::path configured = lexically_absolute(*resolved);
   out.push_back(PathPattern::compile(platform::utf8_from_path(configured), rest, options));
-  std::error_code error;
-  stdfs::path real = stdfs::weakly_canonical(configured, error);
-  if (!error && real != configured)
-    out.push_back(PathPattern::compile(platform::utf8_from_path(real), rest, options));
+  // Read from an opened handle: the library's own resolution cannot read every kind of link.
+  auto real = real_location(configured);
+  if (real && *real != configured)
+    out.push_back(PathPattern::compile(platform::utf8_from_path(*real), rest, options));
   return {};
 }
 

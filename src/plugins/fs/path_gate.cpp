@@ -180,17 +180,17 @@ Result<PathTarget> PathGate::admit(std::string_view page_path,
                                    std::optional<long long> base_directory, FinalLink final_link) {
   auto written = path_from_page_text(page_path);
   if (!written) return std::unexpected(written.error());
-  stdfs::path path = *written;
+  stdfs::path base;
   if (base_directory) {
     auto folder = platform::folder_from_base_directory(*base_directory);
     if (!folder) {
       return fail("Args", "unknown base directory: " + std::to_string(*base_directory));
     }
-    auto base = folders_.resolve(*folder);
-    if (!base) return std::unexpected(base.error());
-    path = *base / path;
+    auto resolved = folders_.resolve(*folder);
+    if (!resolved) return std::unexpected(resolved.error());
+    base = std::move(*resolved);
   }
-  return admit_absolute(lexically_absolute(path), final_link);
+  return admit_absolute(lexically_absolute(*written, base), final_link);
 }
 
 void PathGate::allow_dropped(const stdfs::path& path) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "support/symbolic_link.h"
+#include "support/temp_dir.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -194,6 +197,50 @@ TEST_F(ScopeTest, BaseDirectoryNumbersJoinTheirFolder) {
   } else {
     EXPECT_EQ(runtime, "no $RUNTIME folder on this machine (XDG_RUNTIME_DIR is not set)");
   }
+}
+
+// A base folder reached through a link admits what is below it, by its own name and where the
+// link leads. Linux: $HOME through a link made here. Windows: $DOCUMENT, a link to the Unix home
+// folder under Wine (there a test cannot make links); on Windows mostly a plain folder.
+TEST(ScopeCompileTest, BaseFolderReachedThroughALink) {
+  TempHome home;
+  std::optional<platform::KnownFolders> folders;
+  std::optional<quillmar::testing::TempDir> documents_folder;
+  stdfs::path base;
+  if (platform::native_path_rules().backslash_separates) {
+    folders = home.folders();
+    auto documents = folders->resolve(platform::KnownFolder::document);
+    ASSERT_TRUE(documents) << documents.error().message();
+    base = documents_folder.emplace(*documents).path();
+  } else {
+    base = home.root() / "home-link";
+    ASSERT_TRUE(make_symbolic_link(home.home(), base));
+    folders.emplace(platform::FolderIdentity{"com.quillmar.app", "quillmar", {}},
+                    environment_of({{"HOME", base.string()}}));
+  }
+  // Where the system says the folder is; the library cannot read every link.
+  auto opened = platform::Directory::open(base.string());
+  ASSERT_TRUE(opened) << opened.error().text;
+  auto real_base = opened->real_path();
+  ASSERT_TRUE(real_base) << real_base.error().text;
+
+  FsFacility facility({}, *folders, [] { return global_fs_scope(); });
+  FsRequest write;
+  write.headers = {{"path", (base / "note.txt").string()}};
+  const std::string note = "below the link";
+  write.body = {reinterpret_cast<const std::uint8_t*>(note.data()), note.size()};
+  auto written = facility.invoke("write_file", write);
+  ASSERT_TRUE(written) << written.error().message();
+  FsRequest read;
+  read.args = {{"path", (base / "note.txt").string()}};
+  auto answer = facility.invoke("read_file", read);
+  ASSERT_TRUE(answer) << answer.error().message();
+  EXPECT_EQ(text_of(std::get<Bytes>(*answer)), note);
+  FsRequest real;
+  real.args = {{"path", (platform::path_from_utf8(*real_base) / "note.txt").string()}};
+  auto real_answer = facility.invoke("exists", real);
+  ASSERT_TRUE(real_answer) << real_answer.error().message();
+  EXPECT_EQ(std::get<nlohmann::json>(*real_answer), true);
 }
 
 TEST(ScopeCompileTest, EntryThatIsNoPathFailsTheCommandAndIsRetried) {

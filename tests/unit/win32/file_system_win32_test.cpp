@@ -261,6 +261,10 @@ TEST(FileSystemWin32Test, PrivateDirectories) {
   EXPECT_NE(*a, *b);
   EXPECT_EQ(path_from_utf8(*a).parent_path(), stdfs::canonical(root.path()));
   EXPECT_TRUE(path_from_utf8(*a).filename().wstring().starts_with(L"Quillmar Ai-1.0.2-updater-"));
+  // A parent as the temporary folder is often written, with a separator at the end.
+  auto c = make_private_directory(utf8_from_path(root.path()) + "\\", "x-");
+  ASSERT_TRUE(c) << c.error().text;
+  EXPECT_EQ(path_from_utf8(*c).parent_path(), stdfs::canonical(root.path()));
   EXPECT_EQ(make_private_directory(utf8_from_path(root / "absent"), "x-").error().code,
             FileErrorCode::not_found);
 }
