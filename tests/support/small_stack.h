@@ -1,30 +1,13 @@
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 
 namespace quillmar::testing {
 
-// Runs `work` on a new thread whose stack holds `bytes`, and waits for it: a recursion that a
-// caller can make deep ends the test process there rather than passing on a large main stack.
-// (std::thread cannot choose its stack; winpthreads, like POSIX, can.)
-inline void run_on_small_stack(std::size_t bytes, std::function<void()> work) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, bytes) != 0) {
-    throw std::runtime_error("no thread attributes");
-  }
-  pthread_t thread;
-  auto start = [](void* argument) -> void* {
-    (*static_cast<std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  int started = pthread_create(&thread, &attributes, start, &work);
-  pthread_attr_destroy(&attributes);
-  if (started != 0) throw std::runtime_error("no thread");
-  pthread_join(thread, nullptr);
-}
+// Runs `work` on a new thread whose stack can grow to `bytes` and no further, and waits for it:
+// a recursion that a caller can make deep ends the test process there rather than passing on a
+// large stack.
+void run_on_small_stack(std::size_t bytes, std::function<void()> work);
 
 }  // namespace quillmar::testing

@@ -75,14 +75,18 @@ class FolderStack {
   FileResult<const Directory*> current() {
     std::size_t top = levels_.size() - 1;
     if (top > 0 && !levels_[top].folder) {
+      // A level passed on the way is let go when the way is done: where removal waits for a
+      // folder's last handle, one left open would keep the folder above from being removed.
+      Directory passed;
       for (std::size_t at = held_.empty() ? 1 : held_.back() + 1; at <= top; ++at) {
-        auto opened = folder_of(at - 1).open_directory(levels_[at].name);
+        const Directory& above = at == 1 || levels_[at - 1].folder ? folder_of(at - 1) : passed;
+        auto opened = above.open_directory(levels_[at].name);
         if (!opened) return std::unexpected(opened.error());
         if (held_at(at, top)) {
           levels_[at].folder = std::move(*opened);
           held_.push_back(at);
         } else {
-          walking_ = std::move(*opened);
+          passed = std::move(*opened);
         }
       }
     }
@@ -91,14 +95,12 @@ class FolderStack {
 
  private:
   const Directory& folder_of(std::size_t level) const {
-    if (level == 0) return root_;
-    return levels_[level].folder ? levels_[level].folder : walking_;
+    return level == 0 ? root_ : levels_[level].folder;
   }
 
   const Directory& root_;
   std::vector<Level> levels_;
   std::vector<std::size_t> held_;  // levels whose folder is open, shallowest first
-  Directory walking_;              // a level passed on the way to one that is held
 };
 
 }  // namespace

@@ -15,10 +15,14 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-// A walk that recursed once per level needed ~300 bytes a level: this deep a tree took ~900 KiB,
-// nearly four times the stack it is walked on here.
-constexpr int kDepth = 3000;
-constexpr std::size_t kStack = 256 * 1024;
+// A walk that recursed once per level needed ~300 bytes a level: this deep a tree takes more than
+// twice the stack it is walked on here. On Windows such an overflow ends the process; under Wine
+// it ends only the thread, and the test then fails on the tree left behind. (Not deeper, for
+// Wine: there an open below a folder takes longer the deeper the folder lies, and at 3,000
+// levels the walk failed with "Invalid handle", where Windows opens below the handle whatever
+// lies above it.)
+constexpr int kDepth = 500;
+constexpr std::size_t kStack = 64 * 1024;
 
 using DeepTreeTest = FsFixture;
 
