@@ -1,7 +1,5 @@
 #include "platform/http_client.h"
 
-#include <cstdlib>
-
 #include "platform/http_headers.h"
 
 namespace quillmar::platform {
@@ -30,12 +28,6 @@ ProxyChoice proxy_from_environment(std::string_view scheme, const EnvironmentLoo
   if (choice.proxy.empty()) choice.proxy = first_set(lookup, {"all_proxy", "ALL_PROXY"});
   if (!choice.proxy.empty()) choice.no_proxy = first_set(lookup, {"no_proxy", "NO_PROXY"});
   return choice;
-}
-
-std::optional<std::string> process_environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string{value};
 }
 
 }  // namespace quillmar::platform

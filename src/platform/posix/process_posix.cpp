@@ -7,11 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/utf8.h"
 #include "platform/process.h"
 
 extern char** environ;
 
 namespace quillmar::platform {
+
+std::string argument_text(std::string_view argument) {
+  return base::to_valid_utf8(argument);
+}
 
 std::vector<std::string> process_arguments() {
   std::ifstream file("/proc/self/cmdline", std::ios::binary);

@@ -44,7 +44,7 @@ std::vector<std::string> split_command_line(const std::wstring& command_line) {
   wchar_t** split = CommandLineToArgvW(command_line.c_str(), &count);
   std::vector<std::string> arguments;
   if (split == nullptr) return arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(to_utf8(split[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(to_utf8_keeping_surrogates(split[i]));
   LocalFree(split);
   return arguments;
 }

@@ -20,8 +20,9 @@ std::string joined(std::span<const std::string> arguments) {
 
 Result<void> DetachedLauncher::launch(const std::string& file,
                                       std::span<const std::string> arguments) {
-  std::wstring wide_file = win32::to_utf16(file);
-  std::wstring parameters = win32::to_utf16(joined(arguments));
+  // The program's own arguments may hold what is not valid Unicode; they go on as they came.
+  std::wstring wide_file = win32::to_utf16_keeping_surrogates(file);
+  std::wstring parameters = win32::to_utf16_keeping_surrogates(joined(arguments));
   auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", wide_file.c_str(), parameters.c_str(), nullptr, SW_SHOW));
   // Values up to 32 are error codes; the documented ones match the system's error codes.

@@ -12,6 +12,10 @@ std::vector<std::string> process_arguments() {
   return win32::arguments_of_this_process();
 }
 
+std::string argument_text(std::string_view argument) {
+  return win32::to_utf8(win32::to_utf16_keeping_surrogates(argument));
+}
+
 Result<void> end_process(int pid) {
   if (pid <= 0) return fail("Io", "invalid process id: " + std::to_string(pid));
   win32::UniqueHandle process{OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
@@ -41,7 +45,8 @@ Result<void> start_program_again(const std::vector<std::string>& arguments) {
         "Io", "cannot find the program's executable: " + win32::system_error_text(GetLastError()));
   }
   std::vector<std::wstring> wide{program};
-  for (std::size_t i = 1; i < arguments.size(); ++i) wide.push_back(win32::to_utf16(arguments[i]));
+  for (std::size_t i = 1; i < arguments.size(); ++i)
+    wide.push_back(win32::to_utf16_keeping_surrogates(arguments[i]));
   std::wstring line = win32::command_line_of(wide);
 
   STARTUPINFOW startup{};

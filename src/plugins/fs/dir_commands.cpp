@@ -4,6 +4,7 @@
 
 #include "base/utf8.h"
 #include "platform/path_text.h"
+#include "plugins/fs/folder_walk.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
@@ -12,25 +13,42 @@ namespace {
 namespace stdfs = std::filesystem;
 using platform::FileErrorCode;
 
-// Parents are created through the gate as well, so a missing folder outside the scope is not
-// made on the way.
-Result<void> make_folder(PathGate& gate, const stdfs::path& path, std::uint32_t mode,
-                         bool parents) {
-  auto target = gate.admit_absolute(path, FinalLink::follow);
-  if (!target) return std::unexpected(target.error());
-  auto made = target->make_directory(mode);
-  if (!made && parents && made.error().code == FileErrorCode::not_found &&
-      path.has_relative_path() && path.parent_path() != path) {
-    if (auto parent = make_folder(gate, path.parent_path(), mode, true); !parent) return parent;
-    target = gate.admit_absolute(path, FinalLink::follow);
-    if (!target) return std::unexpected(target.error());
-    made = target->make_directory(mode);
-  }
+// The answer to making `target`: with parents, a folder that is there already counts as made.
+Result<void> made_answer(const PathTarget& target, bool parents,
+                         const platform::FileResult<void>& made) {
   if (!made && parents && made.error().code == FileErrorCode::already_exists) {
-    auto found = target->status();
+    auto found = target.status();
     if (found && found->kind == platform::EntryKind::directory) return {};
   }
-  if (!made) return io_failed("create directory", target->shown(), made.error());
+  if (!made) return io_failed("create directory", target.shown(), made.error());
+  return {};
+}
+
+// Parents are created through the gate as well, so a missing folder outside the scope is not
+// made on the way. The missing ones are found walking up and made walking down, in a list rather
+// than by recursion, as a page chooses how many names a path has.
+Result<void> make_folder(PathGate& gate, const stdfs::path& path, std::uint32_t mode,
+                         bool parents) {
+  std::vector<stdfs::path> missing;
+  for (stdfs::path at = path;; at = at.parent_path()) {
+    auto target = gate.admit_absolute(at, FinalLink::follow);
+    if (!target) return std::unexpected(target.error());
+    auto made = target->make_directory(mode);
+    if (!made && parents && made.error().code == FileErrorCode::not_found &&
+        at.has_relative_path() && at.parent_path() != at) {
+      missing.push_back(at);
+      continue;
+    }
+    if (auto done = made_answer(*target, parents, made); !done) return done;
+    break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    auto target = gate.admit_absolute(*at, FinalLink::follow);
+    if (!target) return std::unexpected(target.error());
+    if (auto done = made_answer(*target, parents, target->make_directory(mode)); !done) {
+      return done;
+    }
+  }
   return {};
 }
 
@@ -38,13 +56,13 @@ Result<void> make_folder(PathGate& gate, const stdfs::path& path, std::uint32_t 
 platform::FileResult<void> remove_tree(const platform::Directory& parent, const std::string& name) {
   auto folder = parent.open_directory(name);
   if (!folder) return std::unexpected(folder.error());
-  auto entries = folder->entries();
-  if (!entries) return std::unexpected(entries.error());
-  for (const auto& entry : *entries) {
-    auto removed = entry.kind == platform::EntryKind::directory ? remove_tree(*folder, entry.name)
-                                                                : folder->remove_file(entry.name);
-    if (!removed) return removed;
-  }
+  FolderVisitor removal{
+      .entry = [](const platform::Directory& in,
+                  const platform::DirectoryEntry& entry) { return in.remove_file(entry.name); },
+      .leave = [](const platform::Directory& in,
+                  const std::string& inner) { return in.remove_directory(inner); },
+  };
+  if (auto emptied = walk_folder(*folder, removal); !emptied) return emptied;
   return parent.remove_directory(name);
 }
 

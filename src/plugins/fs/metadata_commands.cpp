@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "plugins/fs/file_info.h"
+#include "plugins/fs/folder_walk.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
@@ -19,22 +20,21 @@ Result<FsAnswer> info(CommandContext& context, const FsRequest& request, FinalLi
 
 // The bytes of every file below `folder`; links are counted as links, never followed.
 platform::FileResult<std::uint64_t> folder_size(const platform::Directory& folder) {
-  auto entries = folder.entries();
-  if (!entries) return std::unexpected(entries.error());
   std::uint64_t total = 0;
-  for (const auto& entry : *entries) {
-    if (entry.kind == EntryKind::directory) {
-      auto inner = folder.open_directory(entry.name);
-      if (!inner) return std::unexpected(inner.error());
-      auto bytes = folder_size(*inner);
-      if (!bytes) return bytes;
-      total += *bytes;
-    } else if (entry.kind == EntryKind::file) {
-      auto status = folder.status_of(entry.name);
-      if (!status) return std::unexpected(status.error());
-      total += status->size;
-    }
-  }
+  FolderVisitor counting{
+      .entry = [&total](const platform::Directory& in,
+                        const platform::DirectoryEntry& entry) -> platform::FileResult<void> {
+        if (entry.kind != EntryKind::file) return {};
+        auto status = in.status_of(entry.name);
+        if (!status) return std::unexpected(status.error());
+        total += status->size;
+        return {};
+      },
+      .leave = [](const platform::Directory&, const std::string&) -> platform::FileResult<void> {
+        return {};
+      },
+  };
+  if (auto walked = walk_folder(folder, counting); !walked) return std::unexpected(walked.error());
   return total;
 }
 

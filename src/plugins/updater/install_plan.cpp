@@ -1,6 +1,7 @@
 #include "plugins/updater/install_plan.h"
 
 #include "base/utf8.h"
+#include "platform/process.h"
 
 namespace quillmar::updater {
 namespace {
@@ -75,7 +76,7 @@ InstallCommand windows_installer_command(const std::string& package,
 }
 
 std::string escape_launch_app_argument(std::string_view argument) {
-  std::string text = base::to_valid_utf8(argument);
+  std::string text = platform::argument_text(argument);
   if (text.empty()) return "\"\"\"\"";
   if (text.find_first_of(" \"") == std::string::npos) return text;
   text = replace_all(std::move(text), "\"", "\"\"\"\"");

@@ -111,6 +111,41 @@ std::string file_url(const stdfs::path& path) {
   return generic.starts_with('/') ? "file://" + generic : "file:///" + generic;
 }
 
+namespace {
+
+platform::Directory made_folder(const platform::Directory& parent, const char* name) {
+  if (!parent.make_directory(name, 0777)) throw std::runtime_error("no folder made");
+  auto inner = parent.open_directory(name);
+  if (!inner) throw std::runtime_error(inner.error().text);
+  return std::move(*inner);
+}
+
+void make_byte_file(const platform::Directory& folder) {
+  const std::uint8_t byte = 'x';
+  auto file = folder.open_file("f", {.write = true, .creation = platform::Creation::create_new});
+  if (!file || !file->write_all({&byte, 1})) throw std::runtime_error("no file made");
+}
+
+}  // namespace
+
+std::uint64_t make_folder_chain(const stdfs::path& top, int depth, int file_every, bool branches) {
+  stdfs::create_directory(top);
+  auto folder = platform::Directory::open(top.string());
+  if (!folder) throw std::runtime_error(folder.error().text);
+  std::uint64_t files = 0;
+  for (int level = 1; level <= depth; ++level) {
+    if (branches) {
+      make_byte_file(made_folder(*folder, "e"));
+      ++files;
+    }
+    folder = made_folder(*folder, "d");
+    if (level % file_every != 0) continue;
+    make_byte_file(*folder);
+    ++files;
+  }
+  return files;
+}
+
 std::string system_text(platform::FileErrorCode code) {
   return platform::file_error(code).text;
 }

@@ -67,6 +67,13 @@ SystemFile system_file();
 // The "file:" URL of an absolute path.
 std::string file_url(const std::filesystem::path& path);
 
+// Makes `top` and a chain of `depth` folders named "d" below it, with a one-byte file "f" in every
+// `file_every`-th, and with `branches` a folder "e" holding such a file beside every "d"; returns
+// how many files. Made through folder handles: through paths, each level would cost its whole
+// depth again.
+std::uint64_t make_folder_chain(const std::filesystem::path& top, int depth, int file_every,
+                                bool branches = false);
+
 // The system's own text for a failure (platform::file_error).
 std::string system_text(platform::FileErrorCode code);
 

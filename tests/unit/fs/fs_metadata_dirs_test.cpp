@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "support/small_stack.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -106,6 +108,36 @@ TEST_F(FoldersTest, MkdirAndReadDir) {
   EXPECT_EQ(error_of("read_dir", {{"path", home_path("a/file.txt")}}),
             "failed to read directory at path: " + home_path("a/file.txt") +
                 " with error: Not a directory");
+}
+
+// Each missing parent is made through the gate; a path names as many as a page likes, more than
+// a recursion would fit on this stack (the gate's own work on so long a path fits).
+TEST_F(FoldersTest, MkdirMakesManyMissingParentsOnASmallStack) {
+  std::string path = home_path("m");
+  for (int level = 0; level < 400; ++level) path += "/m";
+  quillmar::testing::run_on_small_stack(64 * 1024, [&] {
+    json_of("mkdir", {{"path", path}, {"options", {{"recursive", true}}}});
+  });
+  EXPECT_TRUE(stdfs::is_directory(path));
+}
+
+// A tree deeper than the process may open descriptors: a walk holding a folder open for every
+// level would fail with "Too many open files".
+TEST_F(FoldersTest, DeepTreeWalkedWithinTheDescriptorLimit) {
+  const stdfs::path top = home.home() / "deep";
+  std::uint64_t files = make_folder_chain(top, 2000, 1);
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  struct rlimit few = old_limit;
+  few.rlim_cur = 200;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  auto size = call("size", {{"path", top.string()}});
+  auto removed = call("remove", {{"path", top.string()}, {"options", {{"recursive", true}}}});
+  ::setrlimit(RLIMIT_NOFILE, &old_limit);
+  ASSERT_TRUE(size) << size.error().debug();
+  EXPECT_EQ(std::get<nlohmann::json>(*size), files);
+  ASSERT_TRUE(removed) << removed.error().debug();
+  EXPECT_FALSE(stdfs::exists(top));
 }
 
 TEST_F(FoldersTest, RemoveAndRename) {

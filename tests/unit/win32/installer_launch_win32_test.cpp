@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/http_client.h"
 #include "platform/launcher.h"
 #include "platform/win32/command_line.h"
 #include "platform/win32/utf16.h"
@@ -16,7 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::win32::to_utf16;
+using platform::win32::to_utf16_keeping_surrogates;
 using platform::win32::to_utf8;
+using platform::win32::to_utf8_keeping_surrogates;
+
+// An argument that is no Unicode: Windows hands on UTF-16 it never checked.
+const std::wstring kUnpairedSurrogate = L"x\xD800y";
 
 fs::path recorder_program() {
   return testing::host_path(QUILLMAR_INSTALLER_RECORDER);
@@ -33,6 +39,7 @@ fs::path awkward_folder(const std::string& name) {
 struct Recorded {
   std::string command_line;
   std::vector<std::string> arguments;  // as Windows splits the command line, program first
+  // (an unpaired surrogate kept)
 };
 
 // Starts the recorder as `installer` through the launcher and waits for what it wrote.
@@ -49,7 +56,8 @@ Recorded launch_recorded(const fs::path& installer, const InstallCommand& comman
   Recorded recorded;
   recorded.command_line = testing::read_file(record);
   if (recorded.command_line.ends_with('\n')) recorded.command_line.pop_back();
-  recorded.arguments = platform::win32::split_command_line(to_utf16(recorded.command_line));
+  recorded.arguments =
+      platform::win32::split_command_line(to_utf16_keeping_surrogates(recorded.command_line));
   return recorded;
 }
 
@@ -88,6 +96,22 @@ TEST(InstallerLaunchTest, TheShellGetsTheArgumentsOfEveryModeJoinedByBlanks) {
   }
 }
 
+// The program's own arguments, split from its command line, reach an executable installer as the
+// program got them.
+TEST(InstallerLaunchTest, AnArgumentThatIsNoUnicodeReachesTheInstallerAsItIs) {
+  auto own = platform::win32::split_command_line(L"quillmar.exe " + kUnpairedSurrogate);
+  ASSERT_EQ(own.size(), 2u);
+  fs::path folder = awkward_folder("not unicode");
+  fs::path installer = folder / to_utf16("Quillmar Ai-1.0.2-installer.exe");
+  WindowsInstallSettings settings{InstallMode::passive, {}};
+  auto command = executable_install_command(to_utf8(installer.native()), settings,
+                                            std::span<const std::string>(own).subspan(1));
+  auto recorded = launch_recorded(installer, command);
+  ASSERT_EQ(recorded.arguments.size(), 6u) << recorded.command_line;
+  EXPECT_EQ(recorded.arguments[4], "/ARGS");
+  EXPECT_EQ(to_utf16_keeping_surrogates(recorded.arguments[5]), kUnpairedSurrogate);
+}
+
 TEST(InstallerLaunchTest, WindowsInstallerArgumentsKeepThePackagePathAndTheLaunchArguments) {
   struct Case {
     const char* name;
@@ -102,6 +126,11 @@ TEST(InstallerLaunchTest, WindowsInstallerArgumentsKeepThePackagePathAndTheLaunc
        {"--mode=a b", "plain", ""},
        "LAUNCHAPPARGS=\"--mode=\"\"a b\"\" plain \"\"\"\"\""},
       {"quiet", InstallMode::quiet, {"x"}, "LAUNCHAPPARGS=\"x\""},
+      // Inside the property the argument is text: the surrogate is one character, replaced.
+      {"no unicode",
+       InstallMode::passive,
+       {to_utf8_keeping_surrogates(kUnpairedSurrogate)},
+       "LAUNCHAPPARGS=\"x\xEF\xBF\xBDy\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +153,31 @@ TEST(InstallerLaunchTest, WindowsInstallerArgumentsKeepThePackagePathAndTheLaunc
     EXPECT_EQ(recorded.arguments[4], "/promptrestart");
     EXPECT_EQ(recorded.arguments[5], "AUTOLAUNCHAPP=True");
   }
+}
+
+// SYSTEMROOT names msiexec's folder only when it is Unicode; a name outside the ANSI code page is
+// one. The C run-time's copy of the environment is set as well, as a started program has both.
+TEST(InstallerLaunchTest, TheSystemRootAsWindowsHoldsIt) {
+  struct Case {
+    const char* name;
+    std::wstring system_root;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"outside the code page", L"C:\\\u0928\u093e\u092e",
+       "C:\\\u0928\u093e\u092e\\System32\\msiexec.exe"},
+      {"no unicode", L"C:\\windows\xD800", "msiexec.exe"},
+  };
+  std::optional<std::string> saved = platform::process_environment("SYSTEMROOT");
+  ASSERT_TRUE(saved);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(_wputenv_s(L"SYSTEMROOT", c.system_root.c_str()), 0);
+    auto command = windows_installer_command("C:\\p.msi", {InstallMode::passive, {}}, {},
+                                             platform::process_environment("SYSTEMROOT"));
+    EXPECT_EQ(command.file, c.file);
+  }
+  _wputenv_s(L"SYSTEMROOT", to_utf16_keeping_surrogates(*saved).c_str());
 }
 
 // Removes the test package; msiexec refuses while another installation runs (1618), as the one

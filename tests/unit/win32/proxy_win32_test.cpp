@@ -3,6 +3,7 @@
 
 #include "platform/proxy_source.h"
 #include "platform/win32/internet_settings.h"
+#include "platform/win32/utf16.h"
 #include "unit/win32/wine_process.h"
 
 namespace quillmar::platform::win32 {
@@ -107,6 +108,14 @@ TEST_F(RegistryProxyTest, TheUsersSettingsReachTheProxyChoice) {
 
   set(L"ProxyEnable", L"REG_DWORD", L"0");
   EXPECT_EQ(proxy_for_request("https://updates.example.test/latest.json").proxy, "");
+}
+
+// A proxy address, user name included, with letters outside the ANSI code page, which the C
+// run-time's copy of the environment would turn into "?".
+TEST_F(RegistryProxyTest, AnEnvironmentValueOutsideTheCodePageIsUsedAsSet) {
+  const std::wstring proxy = L"http://\u0928\u093e\u092e@127.0.0.1:3128";
+  ASSERT_EQ(_wputenv_s(L"HTTPS_PROXY", proxy.c_str()), 0);
+  EXPECT_EQ(proxy_for_request("https://updates.example.test/latest.json").proxy, to_utf8(proxy));
 }
 
 TEST_F(RegistryProxyTest, TheEnvironmentWins) {

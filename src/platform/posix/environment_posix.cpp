@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include "platform/http_client.h"
+
+namespace quillmar::platform {
+
+std::optional<std::string> process_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string{value};
+}
+
+}  // namespace quillmar::platform
