@@ -53,8 +53,10 @@ Result<void> make_folder(PathGate& gate, const stdfs::path& path, std::uint32_t 
 }
 
 // Removes the folder `name` in `parent` and all it holds; links are removed, never followed.
-platform::FileResult<void> remove_tree(const platform::Directory& parent, const std::string& name) {
-  auto folder = parent.open_directory(name);
+// `check` decides on the folder's own name before anything in it goes.
+platform::FileResult<void> remove_tree(const platform::Directory& parent, const std::string& name,
+                                       const platform::NameCheck& check) {
+  auto folder = parent.open_directory(name, check);
   if (!folder) return std::unexpected(folder.error());
   FolderVisitor removal{
       .entry = [](const platform::Directory& in,
@@ -63,7 +65,7 @@ platform::FileResult<void> remove_tree(const platform::Directory& parent, const 
                   const std::string& inner) { return in.remove_directory(inner); },
   };
   if (auto emptied = walk_folder(*folder, removal); !emptied) return emptied;
-  return parent.remove_directory(name);
+  return parent.remove_directory(name, check);
 }
 
 }  // namespace
@@ -118,7 +120,7 @@ Result<FsAnswer> remove(CommandContext& context, const FsRequest& request) {
   if (found->kind != platform::EntryKind::directory) {
     removed = target->remove_file();
   } else if (*recursive) {
-    removed = remove_tree(*target->folder(), target->name());
+    removed = remove_tree(*target->folder(), target->name(), target->name_check());
   } else {
     removed = target->remove_directory();
   }
