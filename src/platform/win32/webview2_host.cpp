@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/executable_path.h"
 #include "platform/known_folders.h"
 #include "platform/win32/webview2_bridge.h"
 #include "platform/win32/webview2_com.h"
