@@ -7,6 +7,7 @@
 #include "base/percent_decode.h"
 #include "framework/page_callback.h"
 #include "framework/page_json.h"
+#include "platform/bridge_cors.h"
 
 namespace quillmar::framework {
 namespace {
@@ -116,11 +117,7 @@ platform::BridgeHttpResponse preflight_answer() {
 
 void add_cors_headers(platform::BridgeHttpResponse& response,
                       const platform::BridgeHttpRequest& request) {
-  auto origin = find_header(request.headers, "origin");
-  response.headers.emplace_back("Access-Control-Allow-Origin",
-                                origin ? std::string{*origin} : std::string{"*"});
-  response.headers.emplace_back("Access-Control-Expose-Headers", "Content-Type");
-  response.headers.emplace_back("Vary", "Origin");
+  platform::add_bridge_cors_headers(response, request.headers);
 }
 
 }  // namespace quillmar::framework

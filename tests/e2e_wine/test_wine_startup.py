@@ -1,5 +1,6 @@
-"""The production program under Wine, where no WebView2 runtime exists: the window cannot be
-made, so the program stops at once, before its start-up hook, having written nothing."""
+"""The production program under Wine, where no WebView2 runtime exists (no loader beside it,
+none registered): the window cannot be made, so the program stops at once, before its start-up
+hook, having written nothing."""
 import glob
 import os
 import shutil
@@ -8,9 +9,9 @@ import unittest
 
 from wine_case import DIALOG_TITLE, WineCase
 
-NO_RUNTIME = (b"Failed to setup app: the Microsoft Edge WebView2 Runtime is not available: its "
-              b"loader WebView2Loader.dll could not be loaded from the program's folder "
-              b"(error 126)\n")
+NO_RUNTIME = (b"Failed to setup app: the Microsoft Edge WebView2 Runtime is not installed; "
+              b"download and install the Evergreen WebView2 Runtime from Microsoft: "
+              b"https://developer.microsoft.com/microsoft-edge/webview2/\n")
 
 
 class MissingRuntime(WineCase):
@@ -18,7 +19,7 @@ class MissingRuntime(WineCase):
         users = os.path.join(self.settings.wine_prefix, "drive_c", "users")
         return glob.glob(os.path.join(users, "*", "AppData", "*", "com.quillmar.app"))
 
-    def test_no_loader_beside_the_program_stops_with_exit_101(self):
+    def test_no_runtime_anywhere_stops_with_exit_101(self):
         with tempfile.TemporaryDirectory(prefix="quillmar-wine-product-") as folder:
             program = os.path.join(folder, "quillmar.exe")
             shutil.copy(self.settings.product, program)

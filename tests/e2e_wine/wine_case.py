@@ -35,6 +35,8 @@ class WineSettings:
     minisign: str
     wixl: str
     wine_prefix: str
+    engine_stand_in: str  # a WebView2 engine DLL of ours that records how it was called
+    engine_wine_prefix: str  # where the stand-in is registered as an installed runtime
 
     server_certificate = property(lambda self: os.path.join(self.fixtures, "server.pem"))
     server_key = property(lambda self: os.path.join(self.fixtures, "server.key"))
@@ -53,7 +55,8 @@ def load_settings() -> WineSettings:
         raw = json.load(f)
     return WineSettings(raw["variant"], raw["product"], raw["recorder"], raw["fixtures"],
                         int(raw["pagePort"]), int(raw["updatePort"]), raw["minisign"],
-                        raw["wixl"], raw["winePrefix"])
+                        raw["wixl"], raw["winePrefix"], raw["engineStandIn"],
+                        raw["engineWinePrefix"])
 
 
 def windows_path(path: str) -> str:

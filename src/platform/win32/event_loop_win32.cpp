@@ -73,6 +73,28 @@ bool EventLoopWin32::request_exit(int code) {
   return true;
 }
 
+// The engine starts through messages; serving them here keeps whatever follows the window's
+// creation (the start-up hook) from running before the engine is ready or has failed.
+Result<void> EventLoopWin32::wait_for_engine(const WindowWin32& window) {
+  MSG message{};
+  while (!window.engine_start()) {
+    BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that run() serves
+      return fail("Window", "the event loop ended before the web view of the window `" +
+                                window.label() + "` was ready");
+    }
+    if (got == -1) {
+      return fail("Window", "the messages of the window `" + window.label() +
+                                "` could not be read (error " + std::to_string(GetLastError()) +
+                                ")");
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return *window.engine_start();
+}
+
 Result<std::unique_ptr<Window>> EventLoopWin32::create_window(const context::WindowSpec& spec,
                                                               const WindowIcon* icon,
                                                               const WebViewOptions& options) {
@@ -81,6 +103,7 @@ Result<std::unique_ptr<Window>> EventLoopWin32::create_window(const context::Win
   }
   auto window = WindowWin32::create(spec, icon, options);
   if (!window) return std::unexpected(window.error());
+  if (auto started = wait_for_engine(**window); !started) return std::unexpected(started.error());
   labels_.push_back(spec.label);
   return std::unique_ptr<Window>(std::move(*window));
 }

@@ -9,6 +9,8 @@
 
 namespace quillmar::platform::win32 {
 
+class WindowWin32;
+
 // The Win32 message loop of the thread that made it, which create_event_loop() initialised
 // OLE on; the loop uninitialises it.
 class EventLoopWin32 final : public EventLoop {
@@ -25,6 +27,8 @@ class EventLoopWin32 final : public EventLoop {
                                                 const WebViewOptions& options) override;
 
  private:
+  Result<void> wait_for_engine(const WindowWin32& window);
+
   std::thread::id main_thread_;
   // Never closed: work posted to the loop runs for as long as the loop does.
   std::shared_ptr<MainThreadQueue> tasks_ = make_main_thread_queue();

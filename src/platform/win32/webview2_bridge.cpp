@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/bridge_body.h"
+#include "platform/bridge_cors.h"
 
 namespace quillmar::platform::win32 {
 namespace {
@@ -33,6 +34,8 @@ const wchar_t* reason_phrase(int status) {
       return L"Method Not Allowed";
     case 413:
       return L"Payload Too Large";
+    case 500:
+      return L"Internal Server Error";
     default:
       return L"";
   }
@@ -76,41 +79,59 @@ void read_body(wv2::ICoreWebView2WebResourceRequest& request, BridgeHttpRequest&
   }
 }
 
-void answer(const PendingAnswer& pending, const BridgeHttpResponse& response) {
+void append_headers(wv2::ICoreWebView2WebResourceResponse& web_response,
+                    const std::string& content_type, const HttpHeaders& extra) {
+  ComPtr<wv2::ICoreWebView2HttpResponseHeaders> headers;
+  if (FAILED(web_response.get_Headers(headers.out())) || !headers) return;
+  if (!content_type.empty()) {
+    headers->AppendHeader(L"Content-Type", to_utf16(content_type).c_str());
+  }
+  for (const auto& [name, value] : extra) {
+    headers->AppendHeader(to_utf16(name).c_str(), to_utf16(value).c_str());
+  }
+}
+
+// Every answer, the fallbacks too, carries the answer's headers: without the CORS ones the page
+// would see an opaque network error instead of the status.
+void respond(wv2::ICoreWebView2Environment& environment,
+             wv2::ICoreWebView2WebResourceRequestedEventArgs& args,
+             const BridgeHttpResponse& response) {
   // The stream copies the bytes, so the response owns its body once made.
   ComPtr<IStream> body = ComPtr<IStream>::adopt(
       SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   ComPtr<wv2::ICoreWebView2WebResourceResponse> web_response;
-  bool made = body && SUCCEEDED(pending.environment->CreateWebResourceResponse(
+  bool made = body && SUCCEEDED(environment.CreateWebResourceResponse(
                           body.get(), response.status, reason_phrase(response.status), L"",
                           web_response.out()));
   if (!made) {
     // Without a body stream the page still gets an answer: a bare server error.
-    pending.environment->CreateWebResourceResponse(nullptr, 500, L"Internal Server Error", L"",
-                                                   web_response.out());
-  } else {
-    ComPtr<wv2::ICoreWebView2HttpResponseHeaders> headers;
-    if (SUCCEEDED(web_response->get_Headers(headers.out())) && headers) {
-      if (!response.content_type.empty()) {
-        headers->AppendHeader(L"Content-Type", to_utf16(response.content_type).c_str());
-      }
-      for (const auto& [name, value] : response.headers) {
-        headers->AppendHeader(to_utf16(name).c_str(), to_utf16(value).c_str());
-      }
-    }
+    environment.CreateWebResourceResponse(nullptr, 500, reason_phrase(500), L"",
+                                          web_response.out());
   }
-  if (web_response) pending.args->put_Response(web_response.get());
+  if (!web_response) return;
+  append_headers(*web_response, made ? response.content_type : std::string{}, response.headers);
+  args.put_Response(web_response.get());
+}
+
+// Runs on the main thread, where the engine's objects must also be released: the worker that
+// produced the answer may hold the last copy of `pending` and must find nothing in it.
+void answer(PendingAnswer& pending, const BridgeHttpResponse& response) {
+  if (!pending.deferral) return;
+  respond(*pending.environment, *pending.args, response);
   pending.deferral->Complete();
+  pending.deferral.reset();
+  pending.args.reset();
+  pending.environment.reset();
 }
 
 // Answers at once: a request the host leaves unanswered would go on to the loopback address.
 void refuse(wv2::ICoreWebView2Environment& environment,
-            wv2::ICoreWebView2WebResourceRequestedEventArgs& args) {
-  ComPtr<wv2::ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment.CreateWebResourceResponse(nullptr, 500, L"Internal Server Error", L"",
-                                                      response.out()))) {
-    args.put_Response(response.get());
-  }
+            wv2::ICoreWebView2WebResourceRequestedEventArgs& args,
+            const HttpHeaders& request_headers) {
+  BridgeHttpResponse refusal;
+  refusal.status = 500;
+  add_bridge_cors_headers(refusal, request_headers);
+  respond(environment, args, refusal);
 }
 
 }  // namespace
@@ -119,7 +140,7 @@ void receive_bridge_request(wv2::ICoreWebView2Environment* environment,
                             wv2::ICoreWebView2WebResourceRequestedEventArgs* args,
                             BridgeOrigin origin, const BridgeRequestHandler& handler) {
   ComPtr<wv2::ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.out())) || !request) return refuse(*environment, *args);
+  if (FAILED(args->get_Request(request.out())) || !request) return refuse(*environment, *args, {});
   BridgeHttpRequest message;
   TaskMemText uri, method;
   request->get_Uri(uri.out());
@@ -134,7 +155,7 @@ void receive_bridge_request(wv2::ICoreWebView2Environment* environment,
 
   auto pending = std::make_shared<PendingAnswer>();
   if (FAILED(args->GetDeferral(pending->deferral.out())) || !pending->deferral) {
-    return refuse(*environment, *args);
+    return refuse(*environment, *args, message.headers);
   }
   pending->environment = ComPtr<wv2::ICoreWebView2Environment>::share(environment);
   pending->args = ComPtr<wv2::ICoreWebView2WebResourceRequestedEventArgs>::share(args);

@@ -1,22 +1,20 @@
-// The product's web engine: Microsoft Edge WebView2, reached through the loader DLL shipped
-// beside the program. The runtime itself must be installed on the machine; the program never
-// installs it and never names a runtime folder (the loader honours the environment's own).
-#include <bit>
+// The product's web engine: Microsoft Edge WebView2, reached through a loader DLL beside the
+// program or the runtime installed on the machine. The program never installs a runtime and
+// never names a runtime folder of its own (the environment's own is honoured).
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/executable_path.h"
 #include "platform/known_folders.h"
 #include "platform/win32/webview2_bridge.h"
 #include "platform/win32/webview2_com.h"
+#include "platform/win32/webview2_environment_start.h"
 #include "platform/win32/webview2_interfaces.h"
 #include "platform/win32/window_win32_web_engine.h"
 
 namespace quillmar::platform::win32 {
 namespace {
 
-constexpr const wchar_t* kLoaderName = L"WebView2Loader.dll";
-constexpr HRESULT kRuntimeNotFound = static_cast<HRESULT>(0x80070002);
 constexpr std::int32_t kMoveFocusProgrammatic = 0;
 
 using EnvironmentDone =
@@ -36,35 +34,9 @@ using NewWindowRequested =
     Callback<wv2::ICoreWebView2NewWindowRequestedEventHandler, wv2::kIidNewWindowRequestedHandler,
              wv2::ICoreWebView2*, wv2::ICoreWebView2NewWindowRequestedEventArgs*>;
 
-Error runtime_missing(const std::string& detail) {
-  return Error{"WebView2", "the Microsoft Edge WebView2 Runtime is not available: " + detail};
-}
-
-Error environment_error(HRESULT result) {
-  if (result == kRuntimeNotFound) {
-    return runtime_missing("no installed runtime was found (" + hresult_text(result) + ")");
-  }
-  return Error{"WebView2",
-               "the WebView2 environment could not be created (" + hresult_text(result) + ")"};
-}
-
-// The loader stays loaded for the life of the process: the runtime calls back through it.
-Result<wv2::CreateEnvironmentWithOptions> load_loader() {
-  auto exe = current_executable_path();
-  if (!exe) return std::unexpected(exe.error());
-  auto path = exe->parent_path() / kLoaderName;
-  HMODULE loader = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!loader) {
-    return std::unexpected(runtime_missing(
-        "its loader WebView2Loader.dll could not be loaded from the program's folder (error " +
-        std::to_string(GetLastError()) + ")"));
-  }
-  FARPROC create = GetProcAddress(loader, wv2::kCreateEnvironmentExport);
-  if (!create) {
-    return std::unexpected(
-        runtime_missing(std::string{"WebView2Loader.dll has no "} + wv2::kCreateEnvironmentExport));
-  }
-  return std::bit_cast<wv2::CreateEnvironmentWithOptions>(create);
+// A failed WebView2 call, named for whoever reads the failure.
+Error call_failed(const std::string& what, const char* call, HRESULT result) {
+  return Error{"WebView2", what + ": " + call + " failed (" + hresult_text(result) + ")"};
 }
 
 // $APPLOCALDATA\EBWebView: cookies, cache and the rest of the engine's state.
@@ -85,15 +57,21 @@ std::wstring script_text(const UserScript& script) {
 // runtime answers leaves them nothing to touch.
 struct HostState {
   WebEngineRequest request;
+  EnvironmentMaker maker;
   ComPtr<wv2::ICoreWebView2Environment> environment;
   ComPtr<wv2::ICoreWebView2Controller> controller;
   ComPtr<wv2::ICoreWebView2> view;
   std::size_t scripts_pending = 0;
+  // Empty until the first navigation has begun or the start failed.
+  std::optional<Result<void>> start;
   bool closed = false;
 
+  // A failure before the start is over ends the start; a later one is reported.
   void failed(const Error& error) {
     if (closed) return;
-    if (request.options->on_engine_failed) {
+    if (!start) {
+      start = std::unexpected(error);
+    } else if (request.options->on_engine_failed) {
       request.options->on_engine_failed(request.window_label, error);
     }
   }
@@ -104,8 +82,14 @@ struct HostState {
   }
 };
 
+// The start is over once the window's address is on its way.
 void navigate(HostState& state) {
-  state.view->Navigate(to_utf16(state.request.spec->url.href()).c_str());
+  HRESULT navigated = state.view->Navigate(to_utf16(state.request.spec->url.href()).c_str());
+  if (FAILED(navigated)) {
+    return state.failed(
+        call_failed("the window's address could not be opened", "Navigate", navigated));
+  }
+  if (!state.start) state.start.emplace();
 }
 
 Result<void> add_bridge(const std::shared_ptr<HostState>& state) {
@@ -119,21 +103,25 @@ Result<void> add_bridge(const std::shared_ptr<HostState>& state) {
                                host->request.options->on_bridge_request);
         return S_OK;
       });
+  constexpr const char* kWhat = "the page bridge could not be set up";
   wv2::EventToken token;
   HRESULT added = state->view->add_WebResourceRequested(handler.get(), &token);
+  if (FAILED(added)) return std::unexpected(call_failed(kWhat, "add_WebResourceRequested", added));
   auto filter = to_utf16(std::string{bridge_base_address()} + "*");
   // The older filter sees only the top document and its same-origin frames; the newer one
   // sees every frame, so a frame of another origin is refused by its own origin, not lost.
   if (auto newer = state->view.query<wv2::ICoreWebView2_22>(wv2::kIidCoreWebView2_22)) {
-    if (SUCCEEDED(added)) {
-      added = newer->AddWebResourceRequestedFilterWithRequestSourceKinds(
-          filter.c_str(), wv2::ResourceContext::all, wv2::RequestSourceKinds::all);
+    added = newer->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        filter.c_str(), wv2::ResourceContext::all, wv2::RequestSourceKinds::all);
+    if (FAILED(added)) {
+      return std::unexpected(
+          call_failed(kWhat, "AddWebResourceRequestedFilterWithRequestSourceKinds", added));
     }
-  } else if (SUCCEEDED(added)) {
-    added = state->view->AddWebResourceRequestedFilter(filter.c_str(), wv2::ResourceContext::all);
+    return {};
   }
+  added = state->view->AddWebResourceRequestedFilter(filter.c_str(), wv2::ResourceContext::all);
   if (FAILED(added)) {
-    return fail("WebView2", "the page bridge could not be set up (" + hresult_text(added) + ")");
+    return std::unexpected(call_failed(kWhat, "AddWebResourceRequestedFilter", added));
   }
   return {};
 }
@@ -148,10 +136,13 @@ Result<void> refuse_new_windows(HostState& state) {
   wv2::EventToken token;
   HRESULT added = state.view->add_NewWindowRequested(handler.get(), &token);
   if (FAILED(added)) {
-    return fail("WebView2", "new windows could not be refused (" + hresult_text(added) + ")");
+    return std::unexpected(
+        call_failed("new windows could not be refused", "add_NewWindowRequested", added));
   }
   return {};
 }
+
+constexpr const char* kScriptNotAdded = "a page script could not be added";
 
 // Navigates once every page script is registered, so the first document gets them all.
 void add_scripts(const std::shared_ptr<HostState>& state) {
@@ -166,8 +157,7 @@ void add_scripts(const std::shared_ptr<HostState>& state) {
       auto host = weak.lock();
       if (!host || host->closed) return S_OK;
       if (FAILED(error)) {
-        host->failed(
-            Error{"WebView2", "a page script could not be added (" + hresult_text(error) + ")"});
+        host->failed(call_failed(kScriptNotAdded, "AddScriptToExecuteOnDocumentCreated", error));
         return S_OK;
       }
       if (--host->scripts_pending == 0) navigate(*host);
@@ -176,8 +166,7 @@ void add_scripts(const std::shared_ptr<HostState>& state) {
     HRESULT added =
         state->view->AddScriptToExecuteOnDocumentCreated(script_text(script).c_str(), done.get());
     if (FAILED(added)) {
-      state->failed(
-          Error{"WebView2", "a page script could not be added (" + hresult_text(added) + ")"});
+      state->failed(call_failed(kScriptNotAdded, "AddScriptToExecuteOnDocumentCreated", added));
       return;
     }
   }
@@ -199,18 +188,19 @@ Result<void> configure(const std::shared_ptr<HostState>& state) {
   return {};
 }
 
+constexpr const char* kViewNotCreated = "the web view could not be created";
+
 void on_controller(const std::shared_ptr<HostState>& state, HRESULT error,
                    wv2::ICoreWebView2Controller* controller) {
   if (FAILED(error) || !controller) {
-    return state->failed(Error{"WebView2", "the web view could not be created (" +
-                                               hresult_text(FAILED(error) ? error : E_POINTER) +
-                                               ")"});
+    return state->failed(call_failed(kViewNotCreated, "CreateCoreWebView2Controller",
+                                     FAILED(error) ? error : E_POINTER));
   }
   state->controller = ComPtr<wv2::ICoreWebView2Controller>::share(controller);
   HRESULT got = controller->get_CoreWebView2(state->view.out());
   if (FAILED(got) || !state->view) {
-    return state->failed(
-        Error{"WebView2", "the web view could not be reached (" + hresult_text(got) + ")"});
+    return state->failed(call_failed("the web view could not be reached", "get_CoreWebView2",
+                                     FAILED(got) ? got : E_POINTER));
   }
   if (auto configured = configure(state); !configured) return state->failed(configured.error());
   if (state->request.on_windows_ready) state->request.on_windows_ready();
@@ -219,7 +209,7 @@ void on_controller(const std::shared_ptr<HostState>& state, HRESULT error,
 void on_environment(const std::shared_ptr<HostState>& state, HRESULT error,
                     wv2::ICoreWebView2Environment* environment) {
   if (FAILED(error) || !environment) {
-    return state->failed(environment_error(FAILED(error) ? error : E_POINTER));
+    return state->failed(state->maker.failure(FAILED(error) ? error : E_POINTER));
   }
   state->environment = ComPtr<wv2::ICoreWebView2Environment>::share(environment);
   std::weak_ptr<HostState> weak = state;
@@ -229,8 +219,7 @@ void on_environment(const std::shared_ptr<HostState>& state, HRESULT error,
   });
   HRESULT started = environment->CreateCoreWebView2Controller(state->request.parent, done.get());
   if (FAILED(started)) {
-    state->failed(
-        Error{"WebView2", "the web view could not be created (" + hresult_text(started) + ")"});
+    state->failed(call_failed(kViewNotCreated, "CreateCoreWebView2Controller", started));
   }
 }
 
@@ -251,6 +240,7 @@ class WebView2Host final : public WebEngine {
   void focus() override {
     if (state_->controller) state_->controller->MoveFocus(kMoveFocusProgrammatic);
   }
+  const std::optional<Result<void>>& start() const override { return state_->start; }
   std::string uri() const override { return state_->uri(); }
   void evaluate_script(const std::string& script) override {
     if (!state_->view) return;
@@ -265,6 +255,10 @@ class WebView2Host final : public WebEngine {
   }
   void close() override {
     if (state_->closed) return;
+    if (!state_->start) {
+      state_->start = fail("WebView2", "the window `" + state_->request.window_label +
+                                           "` was closed before its web view was ready");
+    }
     state_->closed = true;
     if (state_->controller) state_->controller->Close();
     state_->view.reset();
@@ -279,21 +273,21 @@ class WebView2Host final : public WebEngine {
 }  // namespace
 
 Result<std::unique_ptr<WebEngine>> attach_web_engine(const WebEngineRequest& request) {
-  auto create_environment = load_loader();
-  if (!create_environment) return std::unexpected(create_environment.error());
+  auto maker = EnvironmentMaker::find();
+  if (!maker) return std::unexpected(maker.error());
   auto folder = user_data_folder(request.options->folders);
   if (!folder) return std::unexpected(folder.error());
 
   auto state = std::make_shared<HostState>();
   state->request = request;
+  state->maker = *maker;
   std::weak_ptr<HostState> weak = state;
   auto done = EnvironmentDone::make([weak](HRESULT error, wv2::ICoreWebView2Environment* made) {
     if (auto host = weak.lock(); host && !host->closed) on_environment(host, error, made);
     return S_OK;
   });
-  // No browser folder: the installed runtime, or the one the environment's own variable names.
-  HRESULT started = (*create_environment)(nullptr, folder->c_str(), nullptr, done.get());
-  if (FAILED(started)) return std::unexpected(environment_error(started));
+  HRESULT started = state->maker.start(*folder, done.get());
+  if (FAILED(started)) return std::unexpected(state->maker.failure(started));
   return std::unique_ptr<WebEngine>(std::make_unique<WebView2Host>(std::move(state)));
 }
 

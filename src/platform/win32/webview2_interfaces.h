@@ -312,4 +312,13 @@ using CreateEnvironmentWithOptions = HRESULT(WINAPI*)(
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 inline constexpr const char* kCreateEnvironmentExport = "CreateCoreWebView2EnvironmentWithOptions";
 
+// The installed engine DLL's entry point, which the loader calls in its turn: the first argument
+// is always true, the second the runtime's kind (0 installed, 1 a fixed folder). `bool` is the
+// one-byte C++ bool.
+using CreateEngineEnvironment = HRESULT(STDMETHODCALLTYPE*)(
+    bool use_custom_loader, int runtime_kind, PCWSTR user_data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+inline constexpr const char* kCreateEngineEnvironmentExport =
+    "CreateWebViewEnvironmentWithOptionsInternal";
+
 }  // namespace quillmar::platform::win32::wv2

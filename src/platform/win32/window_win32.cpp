@@ -406,4 +406,8 @@ void WindowWin32::evaluate_script(const std::string& script) {
   if (engine_) engine_->evaluate_script(script);
 }
 
+const std::optional<Result<void>>& WindowWin32::engine_start() const {
+  return engine_->start();
+}
+
 }  // namespace quillmar::platform::win32

@@ -73,6 +73,9 @@ class WindowWin32 final : public Window {
   std::string webview_uri() const override;
   void evaluate_script(const std::string& script) override;
 
+  // How its web engine's start ended; empty while it is still starting.
+  const std::optional<Result<void>>& engine_start() const;
+
  private:
   WindowWin32(const context::WindowSpec& spec, const WebViewOptions& options);
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -22,6 +23,9 @@ class WebEngine {
   virtual void parent_moved() = 0;
   // Gives the page the keyboard focus.
   virtual void focus() = 0;
+  // How the start ended: ready once the window's address is on its way, or the failure;
+  // empty while the engine is still starting (it starts while the message loop runs).
+  virtual const std::optional<Result<void>>& start() const = 0;
   virtual std::string uri() const = 0;
   virtual void evaluate_script(const std::string& script) = 0;
   virtual void toggle_devtools() = 0;
@@ -40,8 +44,8 @@ struct WebEngineRequest {
 };
 
 // Starts the web view in `request.parent`; it navigates to the window's address once ready. A
-// failure that arrives after this returned goes to `options->on_engine_failed`. The program
-// links one definition: WebView2 in the product, none in a test-hooks variant.
+// failure after the start is over goes to `options->on_engine_failed`. The program links one
+// definition: WebView2 in the product, none in a test-hooks variant.
 Result<std::unique_ptr<WebEngine>> attach_web_engine(const WebEngineRequest& request);
 
 }  // namespace quillmar::platform::win32

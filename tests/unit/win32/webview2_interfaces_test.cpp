@@ -1,11 +1,14 @@
 // The hand-written WebView2 declarations against the slot numbers of the released runtime: each
 // call goes through a table whose slot N answers N, so a method declared one slot off answers
 // the wrong number. This checks the layout as this compiler builds it; no runtime is needed.
+// The interface ids are checked against their written form, byte by byte.
 #include "platform/win32/webview2_interfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace quillmar::platform::win32::wv2 {
@@ -114,6 +117,43 @@ TEST(WebView2Interfaces, MethodsSitAtTheRuntimesSlots) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.slot, c.expected);
+  }
+}
+
+// The written form of an IID: Data1, Data2, Data3, then Data4 in byte order.
+std::string written(const IID& iid) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                static_cast<unsigned long>(iid.Data1), iid.Data2, iid.Data3, iid.Data4[0],
+                iid.Data4[1], iid.Data4[2], iid.Data4[3], iid.Data4[4], iid.Data4[5], iid.Data4[6],
+                iid.Data4[7]);
+  return text;
+}
+
+TEST(WebView2Interfaces, EveryIdIsTheReleasedRuntimes) {
+  struct Case {
+    const char* name;
+    const IID& iid;
+    const char* released;
+  };
+  const Case cases[] = {
+      {"EnvironmentCompletedHandler", kIidEnvironmentCompletedHandler,
+       "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d"},
+      {"ControllerCompletedHandler", kIidControllerCompletedHandler,
+       "6c4819f3-c9b7-4260-8127-c9f5bde7f68c"},
+      {"AddScriptToExecuteOnDocumentCreatedCompletedHandler", kIidAddScriptCompletedHandler,
+       "b99369f3-9b11-47b5-bc6f-8e7895fcea17"},
+      {"ExecuteScriptCompletedHandler", kIidExecuteScriptCompletedHandler,
+       "49511172-cc67-4bca-9923-137112f4c4cc"},
+      {"WebResourceRequestedEventHandler", kIidWebResourceRequestedHandler,
+       "ab00b74c-15f1-4646-80e8-e76341d25d71"},
+      {"NewWindowRequestedEventHandler", kIidNewWindowRequestedHandler,
+       "d4c185fe-c81c-4989-97af-2d3fa7ab5651"},
+      {"ICoreWebView2_22", kIidCoreWebView2_22, "db75dfc7-a857-4632-a398-6969dde26c0a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(written(c.iid), c.released);
   }
 }
 

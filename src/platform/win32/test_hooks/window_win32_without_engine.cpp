@@ -13,6 +13,7 @@ class NoWebEngine final : public WebEngine {
   void set_visible(bool) override {}
   void parent_moved() override {}
   void focus() override {}
+  const std::optional<Result<void>>& start() const override { return start_; }
   std::string uri() const override { return address_; }
   void evaluate_script(const std::string&) override {}
   void toggle_devtools() override {}
@@ -20,6 +21,7 @@ class NoWebEngine final : public WebEngine {
 
  private:
   std::string address_;
+  std::optional<Result<void>> start_{std::in_place};
 };
 
 }  // namespace
