@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,11 @@ class RecordingEngine final : public WebEngine {
   void evaluate_script(const std::string&) override {}
   void toggle_devtools() override {}
   void close() override {}
+  const std::optional<Result<void>>& start() const override { return started_; }
 
  private:
   EngineRecord& record_;
+  std::optional<Result<void>> started_{std::in_place};
 };
 
 }  // namespace
