@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
   // First, before anything opens a file that could take a closed stream's number.
   if (auto streams = quillmar::platform::open_missing_standard_streams(); !streams) {
-    quillmar::app::exit_after_start_failure("src/main.cpp", streams.error().debug());
+    quillmar::app::exit_after_start_failure(streams.error().debug());
   }
   quillmar::app::install_out_of_memory_handler();
   quillmar::app::exit_on_uncaught_fatal_stop();

@@ -48,15 +48,14 @@ context::ApplicationContext build_context_on_own_thread() {
   pthread_attr_destroy(&attributes);
   if (error != 0) {
     exit_after_start_failure(
-        "src/app/context_thread.cpp",
         "unable to create thread with 8MiB stack: " + std::string{std::strerror(error)} +
-            " (os error " + std::to_string(error) + ")");
+        " (os error " + std::to_string(error) + ")");
   }
   pthread_join(thread, nullptr);
   if (!result.context) {
     std::fputs("building the application context failed\n", stderr);
     std::fflush(stderr);
-    std::_Exit(101);
+    std::_Exit(base::kFatalExitCode);
   }
   return std::move(*result.context);
 }

@@ -8,15 +8,13 @@
 namespace quillmar::app {
 namespace {
 
-constexpr int kFatalExitCode = 101;
-
 [[noreturn]] void on_terminate() {
   // Nothing unwinds on the way here, so no clean-up runs after the report.
   if (auto uncaught = std::current_exception()) {
     try {
       std::rethrow_exception(uncaught);
     } catch (const base::FatalStop&) {
-      std::_Exit(kFatalExitCode);
+      std::_Exit(base::kFatalExitCode);
     } catch (...) {
     }
   }
@@ -25,10 +23,9 @@ constexpr int kFatalExitCode = 101;
 
 }  // namespace
 
-void exit_after_start_failure(std::string_view place, std::string_view message,
-                              std::source_location where) {
-  base::print_fatal_report(place, message, where);
-  std::_Exit(kFatalExitCode);
+void exit_after_start_failure(std::string_view message, std::source_location where) {
+  base::print_fatal_report(message, where);
+  std::_Exit(base::kFatalExitCode);
 }
 
 void exit_on_uncaught_fatal_stop() {

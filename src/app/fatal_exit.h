@@ -8,8 +8,7 @@ namespace quillmar::app {
 // A start-up step that had to succeed failed: print the report and end the process with 101,
 // without the clean-up before exit.
 [[noreturn]] void exit_after_start_failure(
-    std::string_view place, std::string_view message,
-    std::source_location where = std::source_location::current());
+    std::string_view message, std::source_location where = std::source_location::current());
 
 // Makes a fatal stop that no thread owner catches (one on the main thread) end the process with
 // 101 after its report, as a failed start does.

@@ -11,8 +11,7 @@ Result<void> on_setup(framework::ApplicationHandle& app) {
     return fail("TestFault", "setup hook failed on request");
   }
   if (context::compiled::test_fault("main-thread-stop")) {
-    base::fatal_stop("src/app/on_setup.cpp", "the start-up hook",
-                     Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
+    base::fatal_stop("the start-up hook", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
   }
   // Detached: nobody waits for the task, and the window serves the page meanwhile.
   app.spawn([handle = app] { self_update(handle); });

@@ -15,10 +15,8 @@
 namespace quillmar::app {
 namespace {
 
-constexpr std::string_view kPlace = "src/app/run.cpp";
-
 framework::Plugin expect_valid(Result<framework::Plugin> plugin) {
-  if (!plugin) exit_after_start_failure(kPlace, "valid plugin: " + plugin.error().debug());
+  if (!plugin) exit_after_start_failure("valid plugin: " + plugin.error().debug());
   return std::move(*plugin);
 }
 
@@ -36,8 +34,8 @@ void run(int, char**) {
   auto context = build_context_on_own_thread();
   auto application = std::move(builder).build(std::move(context));
   if (!application) {
-    exit_after_start_failure(
-        kPlace, "building the application returned an error: " + application.error().debug());
+    exit_after_start_failure("building the application returned an error: " +
+                             application.error().debug());
   }
   application->run();
 }

@@ -21,7 +21,7 @@ void self_update(framework::ApplicationHandle handle) {
   services.output = &output;
   services.restart = [&] { handle.restart(); };
   if (auto done = run_self_update(services); !done) {
-    base::fatal_stop("src/app/self_update.cpp", "the self-update task", done.error());
+    base::fatal_stop("the self-update task", done.error());
   }
 }
 

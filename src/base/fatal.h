@@ -16,18 +16,21 @@ class FatalStop : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Prints "thread '<name>' stopped at <place>:<line>:<column>:" and, on the next line,
-// "<step> returned an error: <error.debug()>" to standard error and throws FatalStop. The line
-// and column are those of the call.
-[[noreturn]] void fatal_stop(std::string_view place, std::string_view step, const Error& error,
+// The exit code of a process that ends on a fatal stop or a failed start.
+inline constexpr int kFatalExitCode = 101;
+
+// Prints "thread '<name>' stopped at <file>:<line>:<column>:" and, on the next line,
+// "<step> returned an error: <error.debug()>" to standard error and throws FatalStop. The place
+// is that of the call; the build strips the source root from its file name.
+[[noreturn]] void fatal_stop(std::string_view step, const Error& error,
                              std::source_location where = std::source_location::current());
 
 // Prints the report alone, for callers that end the process themselves.
-void print_fatal_report(std::string_view place, std::string_view message,
+void print_fatal_report(std::string_view message,
                         std::source_location where = std::source_location::current());
 
 // The same report for a failure without an Error value.
-[[noreturn]] void fatal_stop(std::string_view place, std::string_view message,
+[[noreturn]] void fatal_stop(std::string_view message,
                              std::source_location where = std::source_location::current());
 
 // Names the calling thread for fatal reports (and for the system, within its 15-byte limit).

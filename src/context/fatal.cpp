@@ -5,7 +5,7 @@
 namespace quillmar::context {
 
 void fatal_in_context_build(std::string_view step, const Error& error, std::source_location where) {
-  base::fatal_stop("src/context/build_context.cpp", step, error, where);
+  base::fatal_stop(step, error, where);
 }
 
 }  // namespace quillmar::context

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/fatal.h"
 #include "context/compiled_config.h"
 #include "framework/application_core.h"
 #include "framework/bridge_dispatch.h"
@@ -16,7 +17,7 @@ namespace {
   std::string line = "Failed to setup app: " + text + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(nullptr);
-  std::_Exit(101);
+  std::_Exit(base::kFatalExitCode);
 }
 
 std::vector<platform::UserScript> page_scripts(const ApplicationHandle& handle,

@@ -43,8 +43,7 @@ class ApplicationHandle {
   T& state() const {
     auto value = states().find<T>();
     if (!value) {
-      base::fatal_stop("src/framework/application_handle.h",
-                       std::string{"state() called before manage() for "} + typeid(T).name());
+      base::fatal_stop(std::string{"state() called before manage() for "} + typeid(T).name());
     }
     return *value;
   }

@@ -41,9 +41,9 @@ void WorkerPool::work() {
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& error) {
-      base::print_fatal_report("src/framework/worker_pool.cpp", error.what());
+      base::print_fatal_report(error.what());
     } catch (...) {
-      base::print_fatal_report("src/framework/worker_pool.cpp", "unknown exception");
+      base::print_fatal_report("unknown exception");
     }
   }
 }
