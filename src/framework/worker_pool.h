@@ -1,30 +1,28 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace quillmar::framework {
 
 // Threads for asynchronous commands and background tasks. Workers are never joined: the process
-// ends with the application, and a task may still be waiting on the network then.
+// ends with the application, and a task may still be waiting on the network then. Each worker
+// holds the queue it shares with the pool, so destroying the pool only stops handing out work:
+// a running task ends on its own and its worker then stops.
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
+  // Drops the tasks not yet started (a responder among them answers as it is dropped).
+  ~WorkerPool();
 
   void spawn(std::function<void()> task);
 
- private:
-  void work();
+  struct Queue;
 
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
+ private:
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace quillmar::framework

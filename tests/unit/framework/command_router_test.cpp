@@ -186,8 +186,6 @@ TEST_F(CommandRouterTest, ATaskThatThrowsEndsAndItsCommandIsAnswered) {
   auto result = arrived.get();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "Command plugin:thrower|in_task did not answer");
-  // Workers are never joined, so the core that owns them must outlive the test.
-  new std::shared_ptr<ApplicationCore>(core_);
 }
 
 TEST_F(CommandRouterTest, ExhaustedMemoryIsNotTurnedIntoAnAnswer) {
