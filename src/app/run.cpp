@@ -6,6 +6,7 @@
 #include "base/fatal.h"
 #include "framework/application.h"
 #include "framework/builder.h"
+#include "platform/thread.h"
 #include "plugins/dialog/dialog_plugin.h"
 #include "plugins/fs/fs_plugin.h"
 #include "plugins/process/process_plugin.h"
@@ -23,7 +24,7 @@ framework::Plugin expect_valid(Result<framework::Plugin> plugin) {
 }  // namespace
 
 void run(int, char**) {
-  base::set_thread_name("main");
+  platform::name_current_thread("main");
   framework::Builder builder;
   builder.plugin(expect_valid(plugins::make_shell_plugin()))
       .plugin(expect_valid(plugins::make_fs_plugin()))

@@ -17,7 +17,7 @@ class LineOutput {
   virtual Result<void> print_line(std::string_view line) = 0;
 };
 
-// Writes UTF-8 lines ended by a single line feed to file descriptor 1.
+// Writes UTF-8 lines ended by a single line feed to standard output.
 class StandardOutput final : public LineOutput {
  public:
   Result<void> print_line(std::string_view line) override;

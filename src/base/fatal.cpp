@@ -1,7 +1,5 @@
 #include "base/fatal.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <string>
 
@@ -37,8 +35,6 @@ void fatal_stop(std::string_view message, std::source_location where) {
 
 void set_thread_name(std::string_view name) {
   current_thread_name = std::string{name};
-  std::string short_name{name.substr(0, 15)};
-  pthread_setname_np(pthread_self(), short_name.c_str());
 }
 
 }  // namespace quillmar::base

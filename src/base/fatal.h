@@ -33,7 +33,8 @@ void print_fatal_report(std::string_view message,
 [[noreturn]] void fatal_stop(std::string_view message,
                              std::source_location where = std::source_location::current());
 
-// Names the calling thread for fatal reports (and for the system, within its 15-byte limit).
+// Names the calling thread for fatal reports; platform::name_current_thread also names it for
+// the system.
 void set_thread_name(std::string_view name);
 
 }  // namespace quillmar::base

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/fatal.h"
+#include "platform/thread.h"
 
 namespace quillmar::framework {
 
@@ -54,7 +55,7 @@ void work(const std::shared_ptr<WorkerPool::Queue>& queue) {
 WorkerPool::WorkerPool(unsigned threads) : queue_(std::make_shared<Queue>()) {
   for (unsigned i = 0; i < threads; ++i) {
     std::thread([queue = queue_, i] {
-      base::set_thread_name("worker-" + std::to_string(i));
+      platform::name_current_thread("worker-" + std::to_string(i));
       work(queue);
     }).detach();
   }

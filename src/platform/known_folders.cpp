@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace quillmar::platform {
@@ -68,12 +69,48 @@ std::optional<KnownFolder> folder_from_base_directory(long long number) {
   return kBaseDirectories[static_cast<std::size_t>(number - 1)];
 }
 
+Error missing_folder(KnownFolder folder, std::string_view why) {
+  return Error("Path", "no " + std::string(folder_variable(folder)) + " folder on this machine (" +
+                           std::string(why) + ")");
+}
+
 EnvironmentReader process_environment() {
   return [](std::string_view name) -> std::optional<std::string> {
     const char* value = std::getenv(std::string(name).c_str());
     if (value == nullptr) return std::nullopt;
     return std::string(value);
   };
+}
+
+KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)
+    : identity_(std::move(identity)), environment_(std::move(environment)) {}
+
+Result<std::filesystem::path> KnownFolders::resolve(KnownFolder folder) const {
+  switch (folder) {
+    case KnownFolder::app:
+    case KnownFolder::app_config:
+      return app_folder(folder, KnownFolder::config);
+    case KnownFolder::app_data:
+      return app_folder(folder, KnownFolder::data);
+    case KnownFolder::app_local_data:
+      return app_folder(folder, KnownFolder::local_data);
+    case KnownFolder::app_cache:
+      return app_folder(folder, KnownFolder::cache);
+    case KnownFolder::app_log:
+      return app_folder(folder, KnownFolder::log);
+    default:
+      return resolve_system(folder);
+  }
+}
+
+Result<std::filesystem::path> KnownFolders::app_folder(KnownFolder folder,
+                                                       KnownFolder parent) const {
+  if (identity_.identifier.empty()) {
+    return std::unexpected(missing_folder(folder, "the application has no identifier"));
+  }
+  auto root = resolve(parent);
+  if (!root) return std::unexpected(missing_folder(folder, root.error().message()));
+  return *root / identity_.identifier;
 }
 
 }  // namespace quillmar::platform

@@ -48,6 +48,9 @@ std::optional<KnownFolder> folder_from_variable(std::string_view variable);
 // The folder of a page's `BaseDirectory` number (1 `Audio` ... 23 `Template`).
 std::optional<KnownFolder> folder_from_base_directory(long long number);
 
+// The error for a folder the machine has none of, saying why.
+Error missing_folder(KnownFolder folder, std::string_view why);
+
 // Reads one environment variable; nullopt when unset.
 using EnvironmentReader = std::function<std::optional<std::string>(std::string_view name)>;
 
@@ -70,6 +73,11 @@ class KnownFolders {
   Result<std::filesystem::path> resolve(KnownFolder folder) const;
 
  private:
+  // The application's own folder: the identifier inside the folder `parent`.
+  Result<std::filesystem::path> app_folder(KnownFolder folder, KnownFolder parent) const;
+  // The folders the platform defines; each backend has its own.
+  Result<std::filesystem::path> resolve_system(KnownFolder folder) const;
+
   FolderIdentity identity_;
   EnvironmentReader environment_;
 };

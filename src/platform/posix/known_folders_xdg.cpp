@@ -20,11 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error missing(KnownFolder folder, std::string_view why) {
-  return Error("Path", "no " + std::string(folder_variable(folder)) + " folder on this machine (" +
-                           std::string(why) + ")");
-}
-
 std::optional<fs::path> absolute_from(const EnvironmentReader& environment, std::string_view name) {
   auto value = environment(name);
   if (!value || value->empty() || (*value)[0] != '/') return std::nullopt;
@@ -108,38 +103,27 @@ std::string_view user_dir_key(KnownFolder folder) {
 
 }  // namespace
 
-KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)
-    : identity_(std::move(identity)), environment_(std::move(environment)) {}
-
-Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
+Result<fs::path> KnownFolders::resolve_system(KnownFolder folder) const {
   auto home = absolute_from(environment_, "HOME");
   if (!home) home = home_from_password_database();
   auto base = [&](std::string_view variable, std::string_view fallback) -> Result<fs::path> {
     if (auto set = absolute_from(environment_, variable)) return *set;
-    if (!home) return std::unexpected(missing(folder, "the home folder is unknown"));
+    if (!home) return std::unexpected(missing_folder(folder, "the home folder is unknown"));
     return *home / fallback;
-  };
-  auto app_folder = [&](KnownFolder parent) -> Result<fs::path> {
-    if (identity_.identifier.empty()) {
-      return std::unexpected(missing(folder, "the application has no identifier"));
-    }
-    auto root = resolve(parent);
-    if (!root) return std::unexpected(missing(folder, root.error().message()));
-    return *root / identity_.identifier;
   };
   auto executable_folder = [&]() -> Result<fs::path> {
     std::error_code error;
     fs::path program = identity_.executable.empty() ? fs::read_symlink("/proc/self/exe", error)
                                                     : identity_.executable;
     if (error || program.empty()) {
-      return std::unexpected(missing(folder, "the program's own path is unknown"));
+      return std::unexpected(missing_folder(folder, "the program's own path is unknown"));
     }
     return program.parent_path();
   };
 
   switch (folder) {
     case KnownFolder::home:
-      if (!home) return std::unexpected(missing(folder, "HOME is not set"));
+      if (!home) return std::unexpected(missing_folder(folder, "HOME is not set"));
       return *home;
     case KnownFolder::cache:
       return base("XDG_CACHE_HOME", ".cache");
@@ -157,7 +141,7 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
     }
     case KnownFolder::runtime:
       if (auto runtime = absolute_from(environment_, "XDG_RUNTIME_DIR")) return *runtime;
-      return std::unexpected(missing(folder, "XDG_RUNTIME_DIR is not set"));
+      return std::unexpected(missing_folder(folder, "XDG_RUNTIME_DIR is not set"));
     case KnownFolder::temp:
       if (auto temp = absolute_from(environment_, "TMPDIR")) return *temp;
       return fs::path("/tmp");
@@ -173,15 +157,11 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
     }
     case KnownFolder::app:
     case KnownFolder::app_config:
-      return app_folder(KnownFolder::config);
     case KnownFolder::app_data:
-      return app_folder(KnownFolder::data);
     case KnownFolder::app_local_data:
-      return app_folder(KnownFolder::local_data);
     case KnownFolder::app_cache:
-      return app_folder(KnownFolder::cache);
     case KnownFolder::app_log:
-      return app_folder(KnownFolder::log);
+      break;  // resolve() maps the application's own folders
     case KnownFolder::audio:
     case KnownFolder::desktop:
     case KnownFolder::document:
@@ -190,15 +170,15 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
     case KnownFolder::public_share:
     case KnownFolder::template_:
     case KnownFolder::video: {
-      if (!home) return std::unexpected(missing(folder, "the home folder is unknown"));
+      if (!home) return std::unexpected(missing_folder(folder, "the home folder is unknown"));
       auto config = base("XDG_CONFIG_HOME", ".config");
       if (auto configured = user_dir(*config, *home, user_dir_key(folder))) return *configured;
       if (folder == KnownFolder::desktop) return *home / "Desktop";
-      return std::unexpected(
-          missing(folder, std::string(user_dir_key(folder)) + " is not set in user-dirs.dirs"));
+      return std::unexpected(missing_folder(
+          folder, std::string(user_dir_key(folder)) + " is not set in user-dirs.dirs"));
     }
   }
-  return std::unexpected(missing(folder, "unknown folder"));
+  return std::unexpected(missing_folder(folder, "unknown folder"));
 }
 
 }  // namespace quillmar::platform

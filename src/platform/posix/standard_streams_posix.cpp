@@ -34,4 +34,18 @@ Result<void> open_missing_standard_streams() {
   return {};
 }
 
+Result<void> write_standard_output(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written >= 0) {
+      text.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EBADF) return {};
+    return io_failure("failed printing to stdout");
+  }
+  return {};
+}
+
 }  // namespace quillmar::platform

@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error missing(KnownFolder folder, std::string_view why) {
-  return Error("Path", "no " + std::string(folder_variable(folder)) + " folder on this machine (" +
-                           std::string(why) + ")");
-}
-
 const KNOWNFOLDERID* known_folder_id(KnownFolder folder) {
   switch (folder) {
     case KnownFolder::audio:
@@ -62,7 +57,7 @@ Result<fs::path> shell_folder(KnownFolder folder, const KNOWNFOLDERID& id) {
   win32::CoTaskString path{raw};  // freed even when the call failed
   if (FAILED(result) || path == nullptr) {
     return std::unexpected(
-        missing(folder, win32::system_error_text(static_cast<std::uint32_t>(result))));
+        missing_folder(folder, win32::system_error_text(static_cast<std::uint32_t>(result))));
   }
   return fs::path(path.get());
 }
@@ -71,7 +66,7 @@ Result<fs::path> temporary_folder(KnownFolder folder) {
   wchar_t buffer[MAX_PATH + 2];
   DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
   if (length == 0 || length > MAX_PATH + 1) {
-    return std::unexpected(missing(folder, win32::system_error_text(GetLastError())));
+    return std::unexpected(missing_folder(folder, win32::system_error_text(GetLastError())));
   }
   std::wstring path(buffer, length);
   // The call ends the folder with a separator; the other folders here have none.
@@ -97,23 +92,12 @@ Result<fs::path> in_long_form(Result<fs::path> folder) {
 
 }  // namespace
 
-KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)
-    : identity_(std::move(identity)), environment_(std::move(environment)) {}
-
-Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
-  auto app_folder = [&](KnownFolder parent) -> Result<fs::path> {
-    if (identity_.identifier.empty()) {
-      return std::unexpected(missing(folder, "the application has no identifier"));
-    }
-    auto root = resolve(parent);
-    if (!root) return std::unexpected(missing(folder, root.error().message()));
-    return *root / fs::path(identity_.identifier);
-  };
+Result<fs::path> KnownFolders::resolve_system(KnownFolder folder) const {
   auto executable_folder = [&]() -> Result<fs::path> {
     fs::path program = identity_.executable;
     if (program.empty()) program = win32::running_program_path();
     if (program.empty())
-      return std::unexpected(missing(folder, "the program's own path is unknown"));
+      return std::unexpected(missing_folder(folder, "the program's own path is unknown"));
     return program.parent_path();
   };
 
@@ -124,24 +108,13 @@ Result<fs::path> KnownFolders::resolve(KnownFolder folder) const {
     case KnownFolder::temp:
     case KnownFolder::runtime:
       return in_long_form(temporary_folder(folder));
-    case KnownFolder::app:
-    case KnownFolder::app_config:
-      return app_folder(KnownFolder::config);
-    case KnownFolder::app_data:
-      return app_folder(KnownFolder::data);
-    case KnownFolder::app_local_data:
-      return app_folder(KnownFolder::local_data);
-    case KnownFolder::app_cache:
-      return app_folder(KnownFolder::cache);
-    case KnownFolder::app_log:
-      return app_folder(KnownFolder::log);
     default:
       break;
   }
   if (const KNOWNFOLDERID* id = known_folder_id(folder)) {
     return in_long_form(shell_folder(folder, *id));
   }
-  return std::unexpected(missing(folder, "unknown folder"));
+  return std::unexpected(missing_folder(folder, "unknown folder"));
 }
 
 }  // namespace quillmar::platform

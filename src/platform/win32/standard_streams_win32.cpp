@@ -4,6 +4,12 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
 #include "platform/standard_streams.h"
 #include "platform/win32/system_error_text.h"
 #include "platform/win32/windows_api.h"
@@ -30,6 +36,22 @@ Result<void> open_missing_standard_streams() {
     SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
   }
   for (int descriptor = 0; descriptor <= 2; ++descriptor) _setmode(descriptor, _O_BINARY);
+  return {};
+}
+
+Result<void> write_standard_output(std::string_view text) {
+  while (!text.empty()) {
+    // The run-time's write takes at most UINT_MAX bytes at once.
+    auto chunk = static_cast<unsigned>(std::min<std::size_t>(text.size(), UINT_MAX));
+    int written = _write(1, text.data(), chunk);
+    if (written >= 0) {
+      text.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EBADF) return {};
+    return fail("Io", std::string{"failed printing to stdout: "} + std::strerror(errno));
+  }
   return {};
 }
 
