@@ -166,6 +166,32 @@ TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
   EXPECT_EQ(TempHome::contents(home.home() / "my docs/url.txt"), "via url");
 }
 
+// The longest name a folder entry holds, in ASCII and in three-byte letters (percent-encoded in
+// the header).
+TEST_F(ReadWriteTest, WritesNamesOfTheLongestLength) {
+  struct Case {
+    std::string name;
+    std::string encoded;
+  };
+  Case letters{std::string(84, 'x'), std::string(84, 'x')};
+  for (int i = 0; i < 57; ++i) {
+    letters.name += "名";
+    letters.encoded += "%E5%90%8D";
+  }
+  stdfs::create_directories(home.home() / "long");
+  for (const Case& c : {Case{std::string(255, 'n'), std::string(255, 'n')}, letters}) {
+    SCOPED_TRACE(c.name.size());
+    auto path = home_path("long/" + c.encoded);
+    auto written = raw_write("write_file", {{"path", path}}, "long");
+    ASSERT_TRUE(written) << written.error().debug();
+    auto replaced = raw_write("write_text_file", {{"path", path}}, "longer");
+    ASSERT_TRUE(replaced) << replaced.error().debug();
+    EXPECT_EQ(TempHome::contents(home.home() / "long" / c.name), "longer");
+    EXPECT_EQ(entries_of(home.home() / "long").size(), 1u);  // no temporary file left
+    stdfs::remove(home.home() / "long" / c.name);
+  }
+}
+
 TEST_F(ReadWriteTest, RawBodyWriteOptions) {
   TempHome::write(home.home() / "kept.txt", "old");
   ::chmod((home.home() / "kept.txt").c_str(), 0640);
