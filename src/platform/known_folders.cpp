@@ -1,8 +1,9 @@
 #include "platform/known_folders.h"
 
 #include <array>
-#include <cstdlib>
 #include <utility>
+
+#include "platform/environment.h"
 
 namespace quillmar::platform {
 namespace {
@@ -69,11 +70,7 @@ std::optional<KnownFolder> folder_from_base_directory(long long number) {
 }
 
 EnvironmentReader process_environment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  return [](std::string_view name) { return process_environment(std::string(name).c_str()); };
 }
 
 }  // namespace quillmar::platform
