@@ -139,17 +139,24 @@ TEST_F(WindowsPathTest, PathsLongerThanMaxPath) {
     SCOPED_TRACE(c.name);
     ASSERT_GT(c.path.native().size(), static_cast<std::size_t>(MAX_PATH));
     const std::string path = c.path.string();
-    auto written = facility.invoke("write_file", write_request(path, c.name));
-    if (c.path.parent_path() == deep && quillmar::testing::running_under_wine()) {
+    if (quillmar::testing::running_under_wine()) {
       // Wine opens such a folder by its plain path too, so it cannot show the limit that the
       // "\\?\" form lifts. Its GetFinalPathNameByHandleW reads the name into a buffer of MAX_PATH
-      // and fails with ERROR_MORE_DATA, where Windows answers with the length it needs: the
-      // folder's real path cannot be had here, and the command fails with that error.
-      ASSERT_FALSE(written);
-      EXPECT_NE(written.error().message().find("More data available"), std::string::npos)
-          << written.error().message();
+      // and fails with ERROR_MORE_DATA, where Windows answers with the length it needs: neither a
+      // folder's real path nor an entry's own name can be had here, and a command that needs
+      // them fails with that error.
+      auto read = call("read_file", {{"path", path}});
+      if (c.path.parent_path() != deep) {
+        ASSERT_TRUE(facility.invoke("write_file", write_request(path, c.name)));
+        read = call("read_file", {{"path", path}});
+        EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + c.path.native()).c_str()));
+      }
+      ASSERT_FALSE(read);
+      EXPECT_NE(read.error().message().find("More data available"), std::string::npos)
+          << read.error().message();
       continue;
     }
+    auto written = facility.invoke("write_file", write_request(path, c.name));
     ASSERT_TRUE(written) << written.error().message();
     EXPECT_EQ(text_of(bytes_of("read_file", {{"path", path}})), c.name);
     EXPECT_EQ(json_of("exists", {{"path", path}}), true);
