@@ -28,12 +28,12 @@ constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
 
 // The system's sentence for an error, without the trailing period and line break.
 std::string system_sentence(DWORD code) {
-  wchar_t* buffer = nullptr;
+  win32::LocalMemory<wchar_t> buffer;
   DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-  if (buffer != nullptr) LocalFree(buffer);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
+  std::wstring text =
+      length > 0 && buffer.get() != nullptr ? std::wstring(buffer.get(), length) : L"";
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' ||
                            text.back() == L' ')) {
     text.pop_back();
@@ -317,12 +317,7 @@ std::wstring random_suffix() {
 
 // A security descriptor that gives the current user, and nobody else, the folder and what is
 // made in it.
-struct OwnerOnly {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ~OwnerOnly() {
-    if (descriptor != nullptr) LocalFree(descriptor);
-  }
-};
+using OwnerOnly = win32::LocalMemory<void>;
 
 bool make_owner_only(OwnerOnly& security) {
   HANDLE raw_token = nullptr;
@@ -331,12 +326,12 @@ bool make_owner_only(OwnerOnly& security) {
   alignas(TOKEN_USER) unsigned char buffer[256];
   DWORD size = 0;
   if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) return false;
-  wchar_t* sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) return false;
-  std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
-  LocalFree(sid);
+  win32::LocalMemory<wchar_t> sid;
+  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid.out()))
+    return false;
+  std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid.get() + L")";
   return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
-                                                              &security.descriptor, nullptr);
+                                                              security.out(), nullptr);
 }
 
 }  // namespace
@@ -695,7 +690,7 @@ FileResult<void> Directory::move_entry(std::string_view name, const Directory& t
 FileResult<std::string> make_private_directory(std::string_view parent, std::string_view prefix) {
   OwnerOnly security;
   if (!make_owner_only(security)) return last_error();
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, security.get(), FALSE};
   std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Joined before the long form is made, which reads away the doubled separator of a parent

@@ -76,7 +76,7 @@ struct HostState {
     }
   }
   std::string uri() const {
-    TaskMemText source;
+    CoTaskString source;
     if (!view || FAILED(view->get_Source(source.out()))) return "";
     return source.utf8();
   }
