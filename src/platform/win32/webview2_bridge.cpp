@@ -8,6 +8,7 @@
 
 #include "platform/bridge_body.h"
 #include "platform/bridge_cors.h"
+#include "platform/win32/system_error_text.h"
 
 namespace quillmar::platform::win32 {
 namespace {

@@ -52,7 +52,4 @@ class Callback final : public Interface {
 
 #pragma GCC diagnostic pop
 
-// "0x80070002" for an HRESULT, the form error texts show.
-std::string hresult_text(HRESULT result);
-
 }  // namespace quillmar::platform::win32
