@@ -186,7 +186,7 @@ TEST_F(ReadWriteTest, WritesNamesOfTheLongestLength) {
     ASSERT_TRUE(written) << written.error().debug();
     auto replaced = raw_write("write_text_file", {{"path", path}}, "longer");
     ASSERT_TRUE(replaced) << replaced.error().debug();
-    EXPECT_EQ(TempHome::contents(home.home() / "long" / c.name), "longer");
+    EXPECT_EQ(read_file(home.home() / "long" / c.name), "longer");
     EXPECT_EQ(entries_of(home.home() / "long").size(), 1u);  // no temporary file left
     stdfs::remove(home.home() / "long" / c.name);
   }
