@@ -2,7 +2,7 @@
 # Builds the C libraries of the Windows program (libsodium, libarchive, curl) for
 # x86_64-w64-mingw32 from Debian's source packages, into a cache folder outside the tree keyed by
 # the package versions, and prints that folder. A folder that is there is reused as it is.
-# Needs the Windows tool packages that scripts/setup.sh installs with QUILLMAR_WINDOWS=1.
+# Needs the Windows tool packages that scripts/build-windows.sh installs before it runs this.
 set -eu
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 toolchain="$repo/cmake/toolchains/x86_64-w64-mingw32.cmake"

@@ -79,11 +79,11 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-updater::Updater make_updater(const std::string& root_pem, const std::string& pubkey) {
-  updater::UpdaterSettings settings;
+plugins::updater::Updater make_updater(const std::string& root_pem, const std::string& pubkey) {
+  plugins::updater::UpdaterSettings settings;
   settings.endpoints = {"https://127.0.0.1/latest.json"};
   settings.pubkey = pubkey;
-  updater::UpdaterEnvironment environment;
+  plugins::updater::UpdaterEnvironment environment;
   environment.product_name = "Quillmar Ai";
   environment.running_version = "1.0.1";
   environment.program_path = [] { return Result<fs::path>{"/opt/quillmar/quillmar"}; };
@@ -91,7 +91,7 @@ updater::Updater make_updater(const std::string& root_pem, const std::string& pu
     return platform::make_http_client({.extra_root_pem = root_pem});
   };
   environment.launcher = std::make_shared<platform::DetachedLauncher>();
-  auto built = updater::Updater::build(std::move(settings), std::move(environment));
+  auto built = plugins::updater::Updater::build(std::move(settings), std::move(environment));
   if (!built) {
     std::fprintf(stderr, "%s\n", built.error().debug().c_str());
     std::exit(1);
@@ -131,7 +131,7 @@ int serve(const fs::path& folder) {
 // Download mode: the updater's download step alone, as the self-update flow runs it.
 int download(const std::string& url, const fs::path& root_file) {
   auto updater = make_updater(read_file(root_file), "");
-  updater::UpdateOffer offer;
+  plugins::updater::UpdateOffer offer;
   offer.download_url = url;
   std::uint64_t received = 0;
   auto started = Clock::now();
@@ -156,7 +156,7 @@ int download(const std::string& url, const fs::path& root_file) {
 // signature check alone is timed.
 int verify(const fs::path& pub, const fs::path& sig, const fs::path& file) {
   auto updater = make_updater("", base64(read_file(pub)));
-  updater::UpdateOffer offer;
+  plugins::updater::UpdateOffer offer;
   offer.signature = base64(read_file(sig));
   std::string package(fs::file_size(file), '\0');
   std::ifstream(file, std::ios::binary)

@@ -6,8 +6,8 @@ namespace quillmar::app {
 namespace {
 
 Result<void> download_and_install(const SelfUpdateServices& services,
-                                  const updater::Updater& updater,
-                                  const updater::UpdateOffer& offer) {
+                                  const plugins::updater::Updater& updater,
+                                  const plugins::updater::UpdateOffer& offer) {
   std::uint64_t received = 0;
   auto on_progress = [&](std::size_t chunk, std::optional<std::uint64_t> total) {
     received += chunk;

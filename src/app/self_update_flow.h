@@ -15,7 +15,7 @@ inline constexpr std::string_view kUpdateQuestionMessage = "检测到新版本�
 
 // What the flow calls on the running application; each member is a seam for tests.
 struct SelfUpdateServices {
-  std::function<Result<updater::Updater>()> build_updater;
+  std::function<Result<plugins::updater::Updater>()> build_updater;
   // Shows the information question (title, message) with one OK button and no owner, and blocks
   // until it closes: true for OK, false for every other way of closing it.
   std::function<Result<bool>(std::string_view title, std::string_view message)> ask;

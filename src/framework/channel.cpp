@@ -4,7 +4,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "framework/channel_data.h"
 #include "framework/page_callback.h"
 #include "platform/window.h"
 
@@ -31,14 +30,6 @@ Result<Channel> Channel::from_argument(ApplicationHandle handle, std::string web
 
 void Channel::send(const nlohmann::json& message) const {
   deliver({{"index", next_index_->fetch_add(1)}, {"message", message}});
-}
-
-void Channel::send_bytes(std::vector<std::uint8_t> bytes) const {
-  auto index = next_index_->fetch_add(1);
-  auto table = handle_.try_state<ChannelDataTable>();
-  if (!table) return;
-  auto data_id = table->store(id_, std::move(bytes));
-  deliver({{"index", index}, {"dataId", data_id}});
 }
 
 void Channel::deliver(nlohmann::json payload) const {

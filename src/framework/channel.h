@@ -5,7 +5,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "base/error.h"
 #include "framework/application_handle.h"
@@ -13,8 +12,7 @@
 namespace quillmar::framework {
 
 // A page channel passed as a command argument: the text "__CHANNEL__:" and the page's
-// callback id. Messages reach the page in the order they were sent, from any thread; bytes go
-// through the channel-data table and the page fetches them.
+// callback id. Messages reach the page in the order they were sent, from any thread.
 class Channel {
  public:
   static Result<Channel> from_argument(ApplicationHandle handle, std::string webview_label,
@@ -22,7 +20,6 @@ class Channel {
 
   std::uint32_t id() const { return id_; }
   void send(const nlohmann::json& message) const;
-  void send_bytes(std::vector<std::uint8_t> bytes) const;
 
  private:
   Channel(ApplicationHandle handle, std::string webview_label, std::uint32_t id)

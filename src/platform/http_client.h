@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "platform/environment.h"
 
 namespace quillmar::platform {
 
@@ -72,9 +73,5 @@ struct ProxyChoice {
 };
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 ProxyChoice proxy_from_environment(std::string_view scheme, const EnvironmentLookup& lookup);
-// A variable of this process's environment. Windows' value is read as UTF-16 and kept whole: an
-// unpaired surrogate stays in its three-byte form, so a value that is not Unicode is not valid
-// UTF-8 either.
-std::optional<std::string> process_environment(const char* name);
 
 }  // namespace quillmar::platform

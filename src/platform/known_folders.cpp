@@ -1,9 +1,10 @@
 #include "platform/known_folders.h"
 
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <utility>
+
+#include "platform/environment.h"
 
 namespace quillmar::platform {
 namespace {
@@ -75,11 +76,7 @@ Error missing_folder(KnownFolder folder, std::string_view why) {
 }
 
 EnvironmentReader process_environment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  return [](std::string_view name) { return process_environment(std::string(name).c_str()); };
 }
 
 KnownFolders::KnownFolders(FolderIdentity identity, EnvironmentReader environment)

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto json = nlohmann::json::parse(data, data + size, nullptr, false);
   if (json.is_discarded()) return 0;
-  auto manifest = quillmar::updater::read_manifest(json);
+  auto manifest = quillmar::plugins::updater::read_manifest(json);
   if (manifest) {
     (void)manifest->version.to_string();
     (void)manifest->source_for("windows-x86_64");

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "platform/http_client.h"
+#include "platform/environment.h"
 
 namespace quillmar::platform {
 

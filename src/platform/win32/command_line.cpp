@@ -1,5 +1,6 @@
 #include "platform/win32/command_line.h"
 
+#include "platform/win32/owned_handles.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
@@ -41,11 +42,10 @@ std::wstring command_line_of(std::span<const std::wstring> arguments) {
 
 std::vector<std::string> split_command_line(const std::wstring& command_line) {
   int count = 0;
-  wchar_t** split = CommandLineToArgvW(command_line.c_str(), &count);
+  LocalMemory<wchar_t*> split{CommandLineToArgvW(command_line.c_str(), &count)};
   std::vector<std::string> arguments;
-  if (split == nullptr) return arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(to_utf8_keeping_surrogates(split[i]));
-  LocalFree(split);
+  if (split.get() == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(to_utf8_keeping_surrogates(split.get()[i]));
   return arguments;
 }
 

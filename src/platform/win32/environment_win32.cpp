@@ -1,6 +1,6 @@
 // The environment as Windows keeps it, in UTF-16: the C run-time's getenv gives the ANSI code
 // page's form, where a letter outside the code page, or a lone surrogate, arrives as "?".
-#include "platform/http_client.h"
+#include "platform/environment.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/executable_path.h"
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/webview2_com.h"
 #include "platform/win32/window_win32.h"
 
@@ -86,8 +87,7 @@ Result<void> EventLoopWin32::wait_for_engine(const WindowWin32& window) {
     }
     if (got == -1) {
       return fail("Window", "the messages of the window `" + window.label() +
-                                "` could not be read (error " + std::to_string(GetLastError()) +
-                                ")");
+                                "` could not be read (" + error_number(GetLastError()) + ")");
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -16,11 +16,10 @@ using Paths = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 std::optional<std::string> path_of(IShellItem* item) {
-  PWSTR raw = nullptr;
-  HRESULT result = item->GetDisplayName(SIGDN_FILESYSPATH, &raw);
-  win32::CoTaskString path{raw};
-  if (FAILED(result) || path == nullptr) return std::nullopt;
-  return win32::to_utf8(path.get());
+  win32::CoTaskString path;
+  HRESULT result = item->GetDisplayName(SIGDN_FILESYSPATH, path.out());
+  if (FAILED(result) || path.get() == nullptr) return std::nullopt;
+  return path.utf8();
 }
 
 // The filter texts must outlive the dialog's Show().
@@ -56,7 +55,7 @@ void start_at(IFileDialog* dialog, const std::string& default_path) {
   win32::ComPtr<IShellItem> item;
   if (!folder.empty() &&
       SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem,
-                                            reinterpret_cast<void**>(item.put())))) {
+                                            reinterpret_cast<void**>(item.out())))) {
     dialog->SetFolder(item.get());
   }
 }
@@ -65,19 +64,19 @@ Paths chosen_paths(IFileDialog* dialog, const FileDialogRequest& request) {
   Paths paths;
   if (request.mode == FileDialogMode::open) {
     win32::ComPtr<IShellItemArray> items;
-    if (FAILED(static_cast<IFileOpenDialog*>(dialog)->GetResults(items.put()))) return paths;
+    if (FAILED(static_cast<IFileOpenDialog*>(dialog)->GetResults(items.out()))) return paths;
     DWORD count = 0;
     items->GetCount(&count);
     for (DWORD i = 0; i < count; ++i) {
       win32::ComPtr<IShellItem> item;
-      if (SUCCEEDED(items->GetItemAt(i, item.put()))) {
+      if (SUCCEEDED(items->GetItemAt(i, item.out()))) {
         if (auto path = path_of(item.get())) paths.push_back(std::move(*path));
       }
     }
     return paths;
   }
   win32::ComPtr<IShellItem> item;
-  if (SUCCEEDED(dialog->GetResult(item.put()))) {
+  if (SUCCEEDED(dialog->GetResult(item.out()))) {
     if (auto path = path_of(item.get())) paths.push_back(std::move(*path));
   }
   return paths;
@@ -91,7 +90,7 @@ Paths show_file_dialog(const FileDialogRequest& request) {
   if (FAILED(CoCreateInstance(save ? CLSID_FileSaveDialog : CLSID_FileOpenDialog, nullptr,
                               CLSCTX_INPROC_SERVER,
                               save ? IID_IFileSaveDialog : IID_IFileOpenDialog,
-                              reinterpret_cast<void**>(dialog.put())))) {
+                              reinterpret_cast<void**>(dialog.out())))) {
     return {};
   }
   FILEOPENDIALOGOPTIONS options = 0;

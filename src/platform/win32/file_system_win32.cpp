@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/win32/file_errors.h"
 #include "platform/win32/file_names.h"
 #include "platform/win32/owned_handles.h"
 #include "platform/win32/utf16.h"
@@ -16,79 +17,12 @@
 namespace quillmar::platform {
 namespace {
 
+using win32::error_of;
+using win32::last_error;
+using win32::status_error;
+
 // Not in every header set.
-constexpr DWORD kDirectoryNotSupported = 336;
 constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-constexpr NTSTATUS kFileIsADirectory = static_cast<NTSTATUS>(0xC00000BA);
-constexpr NTSTATUS kNotADirectory = static_cast<NTSTATUS>(0xC0000103);
-constexpr NTSTATUS kDirectoryNotEmpty = static_cast<NTSTATUS>(0xC0000101);
-constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
-constexpr NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
-constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
-
-// The system's sentence for an error, without the trailing period and line break.
-std::string system_sentence(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = length > 0 && buffer != nullptr ? std::wstring(buffer, length) : L"";
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' ||
-                           text.back() == L' ')) {
-    text.pop_back();
-  }
-  if (text.empty()) return "system error " + std::to_string(code);
-  return win32::to_utf8(text);
-}
-
-FileErrorCode code_of(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-      return FileErrorCode::not_found;
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_FILE_EXISTS:
-      return FileErrorCode::already_exists;
-    case ERROR_DIRECTORY:
-      return FileErrorCode::not_a_directory;
-    case ERROR_DIR_NOT_EMPTY:
-      return FileErrorCode::not_empty;
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return FileErrorCode::symbolic_link;
-    default:
-      return FileErrorCode::other;
-  }
-}
-
-FileError error_of(DWORD error) {
-  return FileError{code_of(error), system_sentence(error)};
-}
-
-std::unexpected<FileError> last_error() {
-  return std::unexpected(error_of(GetLastError()));
-}
-
-std::unexpected<FileError> status_error(NTSTATUS status) {
-  switch (status) {
-    case kFileIsADirectory:
-      return std::unexpected(
-          FileError{FileErrorCode::is_a_directory, system_sentence(kDirectoryNotSupported)});
-    case kNotADirectory:
-      return std::unexpected(error_of(ERROR_DIRECTORY));
-    case kDirectoryNotEmpty:
-      return std::unexpected(error_of(ERROR_DIR_NOT_EMPTY));
-    case kNameCollision:
-      return std::unexpected(error_of(ERROR_FILE_EXISTS));
-    case kNameNotFound:
-      return std::unexpected(error_of(ERROR_FILE_NOT_FOUND));
-    case kPathNotFound:
-      return std::unexpected(error_of(ERROR_PATH_NOT_FOUND));
-    default:
-      return std::unexpected(error_of(RtlNtStatusToDosError(status)));
-  }
-}
 
 HANDLE handle_of(const NativeHandle& handle) {
   return reinterpret_cast<HANDLE>(handle.get());
@@ -317,12 +251,7 @@ std::wstring random_suffix() {
 
 // A security descriptor that gives the current user, and nobody else, the folder and what is
 // made in it.
-struct OwnerOnly {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ~OwnerOnly() {
-    if (descriptor != nullptr) LocalFree(descriptor);
-  }
-};
+using OwnerOnly = win32::LocalMemory<void>;
 
 bool make_owner_only(OwnerOnly& security) {
   HANDLE raw_token = nullptr;
@@ -331,37 +260,15 @@ bool make_owner_only(OwnerOnly& security) {
   alignas(TOKEN_USER) unsigned char buffer[256];
   DWORD size = 0;
   if (!GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) return false;
-  wchar_t* sid = nullptr;
-  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) return false;
-  std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
-  LocalFree(sid);
+  win32::LocalMemory<wchar_t> sid;
+  if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, sid.out()))
+    return false;
+  std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid.get() + L")";
   return ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
-                                                              &security.descriptor, nullptr);
+                                                              security.out(), nullptr);
 }
 
 }  // namespace
-
-FileError file_error(FileErrorCode code) {
-  switch (code) {
-    case FileErrorCode::not_found:
-      return error_of(ERROR_FILE_NOT_FOUND);
-    case FileErrorCode::already_exists:
-      return error_of(ERROR_FILE_EXISTS);
-    case FileErrorCode::not_a_directory:
-      return error_of(ERROR_DIRECTORY);
-    case FileErrorCode::is_a_directory:
-      return FileError{code, system_sentence(kDirectoryNotSupported)};
-    case FileErrorCode::not_empty:
-      return error_of(ERROR_DIR_NOT_EMPTY);
-    case FileErrorCode::symbolic_link:
-      return error_of(ERROR_CANT_RESOLVE_FILENAME);
-    case FileErrorCode::refused:
-      return error_of(ERROR_ACCESS_DENIED);
-    case FileErrorCode::other:
-      break;
-  }
-  return FileError{code, system_sentence(ERROR_GEN_FAILURE)};
-}
 
 PathRules native_path_rules() {
   return PathRules{
@@ -695,7 +602,7 @@ FileResult<void> Directory::move_entry(std::string_view name, const Directory& t
 FileResult<std::string> make_private_directory(std::string_view parent, std::string_view prefix) {
   OwnerOnly security;
   if (!make_owner_only(security)) return last_error();
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, security.descriptor, FALSE};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, security.get(), FALSE};
   std::wstring base = win32::to_utf16(parent) + L"\\" + win32::to_utf16(prefix);
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Joined before the long form is made, which reads away the doubled separator of a parent

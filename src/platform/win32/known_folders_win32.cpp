@@ -52,10 +52,9 @@ const KNOWNFOLDERID* known_folder_id(KnownFolder folder) {
 }
 
 Result<fs::path> shell_folder(KnownFolder folder, const KNOWNFOLDERID& id) {
-  PWSTR raw = nullptr;
-  HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw);
-  win32::CoTaskString path{raw};  // freed even when the call failed
-  if (FAILED(result) || path == nullptr) {
+  win32::CoTaskString path;  // freed even when the call failed
+  HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, path.out());
+  if (FAILED(result) || path.get() == nullptr) {
     return std::unexpected(
         missing_folder(folder, win32::system_error_text(static_cast<std::uint32_t>(result))));
   }

@@ -1,11 +1,12 @@
 #pragma once
 
-// Move-only owners of the Windows handles this backend holds. Each has an empty state (no
-// handle) that its destructor leaves alone.
+// Move-only owners of the Windows handles, COM references and system memory this backend holds.
+// Each has an empty state (no handle) that its destructor leaves alone.
 
-#include <memory>
+#include <string>
 #include <utility>
 
+#include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
 
 namespace quillmar::platform::win32 {
@@ -38,22 +39,72 @@ class UniqueHandle {
   HANDLE handle_ = nullptr;
 };
 
-// Memory the shell hands out with CoTaskMemAlloc (known-folder paths, dialog results).
-struct CoTaskMemFree_ {
-  void operator()(void* memory) const { CoTaskMemFree(memory); }
-};
-using CoTaskString = std::unique_ptr<wchar_t, CoTaskMemFree_>;
+// A UTF-16 text the callee allocated with CoTaskMemAlloc (known-folder paths, dialog results,
+// WebView2 strings); freed here.
+class CoTaskString {
+ public:
+  CoTaskString() = default;
+  CoTaskString(const CoTaskString&) = delete;
+  CoTaskString& operator=(const CoTaskString&) = delete;
+  ~CoTaskString() { CoTaskMemFree(text_); }
 
-// One reference to a COM object.
+  // For out-parameters: drops what it held and lends its slot.
+  LPWSTR* out() {
+    CoTaskMemFree(std::exchange(text_, nullptr));
+    return &text_;
+  }
+  const wchar_t* get() const { return text_; }
+  std::string utf8() const { return text_ ? to_utf8(text_) : std::string{}; }
+
+ private:
+  LPWSTR text_ = nullptr;
+};
+
+// Memory the system hands out with LocalAlloc (FormatMessage buffers, SID strings, security
+// descriptors, split command lines); freed here.
+template <class T>
+class LocalMemory {
+ public:
+  LocalMemory() = default;
+  explicit LocalMemory(T* memory) : memory_(memory) {}
+  LocalMemory(const LocalMemory&) = delete;
+  LocalMemory& operator=(const LocalMemory&) = delete;
+  ~LocalMemory() {
+    if (memory_ != nullptr) LocalFree(memory_);
+  }
+
+  // For out-parameters: drops what it held and lends its slot.
+  T** out() {
+    if (auto* memory = std::exchange(memory_, nullptr)) LocalFree(memory);
+    return &memory_;
+  }
+  T* get() const { return memory_; }
+
+ private:
+  T* memory_ = nullptr;
+};
+
+// One reference to a COM object; empty when it holds none. Move-only.
 template <class T>
 class ComPtr {
  public:
   ComPtr() = default;
-  ComPtr(ComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  // Takes over a reference the caller already holds (an out-parameter, a new object).
+  static ComPtr adopt(T* raw) {
+    ComPtr ptr;
+    ptr.raw_ = raw;
+    return ptr;
+  }
+  // Adds a reference of its own (an in-parameter kept past the call).
+  static ComPtr share(T* raw) {
+    if (raw) raw->AddRef();
+    return adopt(raw);
+  }
+  ComPtr(ComPtr&& other) noexcept : raw_(std::exchange(other.raw_, nullptr)) {}
   ComPtr& operator=(ComPtr&& other) noexcept {
     if (this != &other) {
       reset();
-      object_ = std::exchange(other.object_, nullptr);
+      raw_ = std::exchange(other.raw_, nullptr);
     }
     return *this;
   }
@@ -61,21 +112,28 @@ class ComPtr {
   ComPtr& operator=(const ComPtr&) = delete;
   ~ComPtr() { reset(); }
 
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  // For the out-parameter of a call that hands over a new reference.
-  T** put() {
+  T* get() const { return raw_; }
+  T* operator->() const { return raw_; }
+  T& operator*() const { return *raw_; }
+  explicit operator bool() const { return raw_ != nullptr; }
+  // For out-parameters: drops what it held and lends its slot.
+  T** out() {
     reset();
-    return &object_;
+    return &raw_;
   }
   void reset() {
-    if (object_ != nullptr) object_->Release();
-    object_ = nullptr;
+    if (auto* raw = std::exchange(raw_, nullptr)) raw->Release();
+  }
+  // The same object through another interface; empty when it has none.
+  template <class U>
+  ComPtr<U> query(const IID& iid) const {
+    ComPtr<U> other;
+    if (raw_) raw_->QueryInterface(iid, reinterpret_cast<void**>(other.out()));
+    return other;
   }
 
  private:
-  T* object_ = nullptr;
+  T* raw_ = nullptr;
 };
 
 // COM on the current thread for the scope's lifetime. A thread that already has another

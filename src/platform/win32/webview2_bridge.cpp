@@ -8,6 +8,7 @@
 
 #include "platform/bridge_body.h"
 #include "platform/bridge_cors.h"
+#include "platform/win32/system_error_text.h"
 
 namespace quillmar::platform::win32 {
 namespace {
@@ -51,7 +52,7 @@ HttpHeaders read_headers(wv2::ICoreWebView2WebResourceRequest& request) {
   }
   BOOL has = FALSE;
   while (SUCCEEDED(each->get_HasCurrentHeader(&has)) && has) {
-    TaskMemText name, value;
+    CoTaskString name, value;
     if (SUCCEEDED(each->GetCurrentHeader(name.out(), value.out()))) {
       headers.emplace_back(name.utf8(), value.utf8());
     }
@@ -142,7 +143,7 @@ void receive_bridge_request(wv2::ICoreWebView2Environment* environment,
   ComPtr<wv2::ICoreWebView2WebResourceRequest> request;
   if (FAILED(args->get_Request(request.out())) || !request) return refuse(*environment, *args, {});
   BridgeHttpRequest message;
-  TaskMemText uri, method;
+  CoTaskString uri, method;
   request->get_Uri(uri.out());
   request->get_Method(method.out());
   message.uri = uri.utf8();

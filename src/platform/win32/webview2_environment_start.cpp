@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "platform/executable_path.h"
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/webview2_com.h"
 #include "platform/win32/webview2_runtime_locator.h"
@@ -30,8 +31,8 @@ Result<wv2::CreateEnvironmentWithOptions> find_loader_export(const std::filesyst
   HMODULE loader = load(path);
   if (!loader) {
     return std::unexpected(runtime_missing(
-        "its loader WebView2Loader.dll could not be loaded from the program's folder (error " +
-        std::to_string(GetLastError()) + ")"));
+        "its loader WebView2Loader.dll could not be loaded from the program's folder (" +
+        error_number(GetLastError()) + ")"));
   }
   FARPROC create = GetProcAddress(loader, wv2::kCreateEnvironmentExport);
   if (!create) {
@@ -45,8 +46,8 @@ Result<wv2::CreateEngineEnvironment> find_engine_export(const std::filesystem::p
   auto name = to_utf8(path.wstring());
   HMODULE engine = load(path);
   if (!engine) {
-    return fail("WebView2", "the WebView2 engine `" + name + "` could not be loaded (error " +
-                                std::to_string(GetLastError()) + ")");
+    return fail("WebView2", "the WebView2 engine `" + name + "` could not be loaded (" +
+                                error_number(GetLastError()) + ")");
   }
   FARPROC create = GetProcAddress(engine, wv2::kCreateEngineEnvironmentExport);
   if (!create) {

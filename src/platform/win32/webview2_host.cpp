@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/known_folders.h"
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/webview2_bridge.h"
 #include "platform/win32/webview2_com.h"
 #include "platform/win32/webview2_environment_start.h"
@@ -76,7 +77,7 @@ struct HostState {
     }
   }
   std::string uri() const {
-    TaskMemText source;
+    CoTaskString source;
     if (!view || FAILED(view->get_Source(source.out()))) return "";
     return source.utf8();
   }

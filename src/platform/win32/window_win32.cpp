@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/system_error_text.h"
 #include "platform/win32/utf16.h"
 
 namespace quillmar::platform::win32 {
@@ -162,8 +163,8 @@ Result<void> WindowWin32::open(const context::WindowSpec& spec, const WindowIcon
                             style_of(spec), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) {
-    return fail("Window", "the window `" + label_ + "` could not be created (error " +
-                              std::to_string(GetLastError()) + ")");
+    return fail("Window", "the window `" + label_ + "` could not be created (" +
+                              error_number(GetLastError()) + ")");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowWin32::window_proc));

@@ -1,5 +1,6 @@
 #include "plugins/fs/atomic_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -13,6 +14,18 @@ std::string random_suffix() {
   char text[17];
   std::snprintf(text, sizeof text, "%08x%08x", device(), device());
   return text;
+}
+
+// A sibling name that the system takes however long `name` is: the whole name plus the suffix
+// would pass the 255 a folder entry may hold once `name` nears it.
+std::string temporary_name(std::string_view name) {
+  constexpr std::size_t kNameKept = 32;
+  std::size_t kept = std::min(name.size(), kNameKept);
+  while (kept > 0 && kept < name.size() &&
+         (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+    --kept;  // not inside a UTF-8 sequence
+  }
+  return "." + std::string(name.substr(0, kept)) + "." + random_suffix() + ".tmp";
 }
 
 }  // namespace
@@ -55,7 +68,7 @@ Result<AtomicFile> AtomicFile::begin(const platform::Directory& folder, std::str
                             .creation = platform::Creation::create_new,
                             .permissions = mode.value_or(0666)};
   for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string temporary = "." + name + "." + random_suffix() + ".tmp";
+    std::string temporary = temporary_name(name);
     auto file = folder.open_file(temporary, create);
     if (!file) {
       if (file.error().code == platform::FileErrorCode::already_exists) continue;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 std::optional<std::uint64_t> parse_content_length(std::string_view value) {
   for (char c : value) {
@@ -20,4 +20,4 @@ std::optional<std::uint64_t> parse_content_length(std::string_view value) {
   return size;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

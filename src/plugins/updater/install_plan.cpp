@@ -3,7 +3,7 @@
 #include "base/utf8.h"
 #include "platform/process.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 std::vector<std::string> executable_mode_arguments(InstallMode mode) {
@@ -96,4 +96,4 @@ std::string join_arguments(std::span<const std::string> arguments) {
   return out;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

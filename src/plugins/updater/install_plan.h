@@ -8,7 +8,7 @@
 
 #include "plugins/updater/updater_settings.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 // The program to start and its arguments; the Windows shell gets them joined by blanks.
 struct InstallCommand {
@@ -33,4 +33,4 @@ std::string escape_launch_app_argument(std::string_view argument);
 
 std::string join_arguments(std::span<const std::string> arguments);
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

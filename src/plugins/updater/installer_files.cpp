@@ -7,7 +7,7 @@
 #include "platform/path_text.h"
 #include "platform/zip_archive.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,4 +63,4 @@ Result<fs::path> write_installer(std::span<const std::uint8_t> package, const fs
   return folder / path_from_utf8(name);
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

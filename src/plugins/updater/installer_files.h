@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "plugins/updater/installer_kind.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 // A new folder PRODUCT-VERSION-updater-XXXXXX under `temporary_root`, made so that nobody else
 // can have made or claimed it first; its real path.
@@ -30,4 +30,4 @@ Result<std::filesystem::path> write_installer(std::span<const std::uint8_t> pack
                                               std::string_view product, std::string_view version,
                                               InstallerKind kind);
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 template <std::size_t N>
@@ -33,4 +33,4 @@ std::optional<InstallerKind> detect_installer_kind(std::span<const std::uint8_t>
   return std::nullopt;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -2,7 +2,7 @@
 
 #include "base/url.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using nlohmann::json;
@@ -113,4 +113,4 @@ Result<PackageSource> ReleaseManifest::source_for(const std::string& platform_ke
   return it->second;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -9,7 +9,7 @@
 #include "base/semver.h"
 #include "plugins/updater/rfc3339.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 // Where one platform's package lies.
 struct PackageSource {
@@ -43,4 +43,4 @@ struct UpdateOffer {
   nlohmann::json manifest;
 };
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 // The registered phrases of the HTTP semantics and its extensions.
@@ -82,4 +82,4 @@ std::optional<std::string_view> reason_phrase(int status) {
   return it->second;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

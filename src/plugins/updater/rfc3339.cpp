@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 class Reader {
@@ -123,4 +123,4 @@ Result<DateTime> DateTime::parse(std::string_view text) {
   return out;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -6,7 +6,7 @@
 
 #include "base/error.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 // An RFC 3339 date-time: the text as given and the instant it names.
 struct DateTime {
@@ -18,4 +18,4 @@ struct DateTime {
   static Result<DateTime> parse(std::string_view text);
 };
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -15,7 +15,7 @@
 #include "plugins/updater/installer_kind.h"
 #include "plugins/updater/reason_phrase.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 namespace fs = std::filesystem;
@@ -282,4 +282,4 @@ Result<void> Updater::download_and_install(const UpdateOffer& offer,
   return install(offer, package->bytes());
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -18,7 +18,7 @@
 #include "plugins/updater/manifest.h"
 #include "plugins/updater/updater_settings.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 inline constexpr std::string_view kUserAgent = "quillmar-updater/1.0.1";
 inline constexpr std::string_view kTarget = "windows";
@@ -97,4 +97,4 @@ std::string encode_version_for_url(std::string_view version);
 // Replaces the version, target and arch placeholders of an endpoint, encoded forms first.
 std::string fill_endpoint_placeholders(std::string url, std::string_view encoded_version);
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

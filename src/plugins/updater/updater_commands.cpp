@@ -7,7 +7,7 @@
 #include "framework/resource_table.h"
 #include "plugins/updater/updater_plugin.h"
 
-namespace quillmar::plugins::updater_commands {
+namespace quillmar::plugins::updater {
 namespace {
 
 using framework::ResourceId;
@@ -174,4 +174,4 @@ void answer(framework::Invocation call, framework::Responder responder) {
   });
 }
 
-}  // namespace quillmar::plugins::updater_commands
+}  // namespace quillmar::plugins::updater

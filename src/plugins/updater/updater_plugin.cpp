@@ -24,10 +24,7 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sett
 }  // namespace
 
 Result<framework::Plugin> make_updater_plugin() {
-  return framework::PluginBuilder("updater")
-      .command_handler(updater_commands::answer)
-      .setup(setup)
-      .build();
+  return framework::PluginBuilder("updater").command_handler(updater::answer).setup(setup).build();
 }
 
 Result<updater::Updater> build_updater(const framework::ApplicationHandle& app) {

@@ -5,7 +5,7 @@
 
 #include "base/url.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using nlohmann::json;
@@ -120,4 +120,4 @@ Result<UpdaterSettings> UpdaterSettings::from_json(const json& section) {
   return out;
 }
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 
 enum class InstallMode { basic_ui, quiet, passive };
 
@@ -30,4 +30,4 @@ struct UpdaterSettings {
 // transport.
 Result<void> require_secure_transport(std::string_view scheme, bool insecure_allowed);
 
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

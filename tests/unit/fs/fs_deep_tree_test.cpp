@@ -32,7 +32,7 @@ TEST_F(DeepTreeTest, SizedAndRemovedOnASmallStack) {
   // A link high up, which the walk meets again on its way back up: removed, never followed.
   stdfs::path link_at = top;
   for (int level = 0; level < 50; ++level) link_at /= "d";
-  TempHome::write(home.outside() / "kept.txt", "kept");
+  write_file(home.outside() / "kept.txt", "kept");
   bool linked = quillmar::testing::make_symbolic_link(home.outside(), link_at / "out");
   if (!linked) {
     ASSERT_TRUE(quillmar::testing::running_under_wine()) << "no link could be made";
@@ -43,7 +43,7 @@ TEST_F(DeepTreeTest, SizedAndRemovedOnASmallStack) {
     json_of("remove", {{"path", top.string()}, {"options", {{"recursive", true}}}});
   });
   EXPECT_FALSE(stdfs::exists(top));
-  EXPECT_EQ(TempHome::contents(home.outside() / "kept.txt"), "kept");
+  EXPECT_EQ(read_file(home.outside() / "kept.txt"), "kept");
 }
 
 // A side folder at every level: the walk comes back to each level, however far below it went,

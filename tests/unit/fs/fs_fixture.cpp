@@ -150,15 +150,6 @@ std::string system_text(platform::FileErrorCode code) {
   return platform::file_error(code).text;
 }
 
-void TempHome::write(const stdfs::path& path, std::string_view contents) {
-  std::ofstream file(path, std::ios::binary);
-  file << contents;
-}
-
-std::string TempHome::contents(const stdfs::path& path) {
-  return quillmar::testing::read_file(path);
-}
-
 FsFixture::FsFixture() : facility(FsSettings{}, home.folders(), [] { return global_fs_scope(); }) {}
 
 Result<FsAnswer> FsFixture::call(std::string_view command, nlohmann::json args) {

@@ -10,8 +10,13 @@
 #include "platform/file_system.h"
 #include "platform/known_folders.h"
 #include "plugins/fs/fs_facility.h"
+#include "support/read_file.h"
+#include "support/write_file.h"
 
 namespace quillmar::plugins::fs::testing {
+
+using quillmar::testing::read_file;
+using quillmar::testing::write_file;
 
 // The fs global scope as the access table holds it: 116 {"path": ...} entries, duplicates kept.
 ScopeEntries global_fs_scope();
@@ -45,9 +50,6 @@ class TempHome {
   std::string climbing_to(const std::filesystem::path& path) const;
   // A scope pattern for `relative` below home(), written from "$HOME".
   std::string home_pattern(std::string_view relative) const;
-
-  static void write(const std::filesystem::path& path, std::string_view contents);
-  static std::string contents(const std::filesystem::path& path);
 
  private:
   std::filesystem::path root_;

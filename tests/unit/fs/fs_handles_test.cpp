@@ -28,13 +28,13 @@ TEST_F(HandlesTest, CreateWriteSeekReadClose) {
   EXPECT_EQ(json_of("write", {{"rid", rid}, {"data", nlohmann::json::binary({10})}}), 1);
   EXPECT_EQ(json_of("fstat", {{"rid", rid}})["size"], 4);
   json_of("ftruncate", {{"rid", rid}, {"len", 2}});
-  EXPECT_EQ(TempHome::contents(home.home() / "handle.txt"), "hi");
+  EXPECT_EQ(read_file(home.home() / "handle.txt"), "hi");
   json_of("close", {{"rid", rid}});
   EXPECT_EQ(error_of("write", {{"rid", rid}, {"data", {1}}}),
             "resource id " + rid.dump() + " is invalid");
   EXPECT_EQ(error_of("close", {{"rid", rid}}), "resource id " + rid.dump() + " is invalid");
 
-  TempHome::write(home.home() / "read.txt", "0123456789");
+  write_file(home.home() / "read.txt", "0123456789");
   auto reader = json_of("open", {{"path", home_path("read.txt")}, {"options", {{"read", true}}}});
   Bytes first = bytes_of("read", {{"rid", reader}, {"len", 4}});
   EXPECT_EQ(first, (Bytes{'0', '1', '2', '3', 0, 0, 0, 0, 0, 0, 0, 4}));
@@ -76,7 +76,7 @@ TEST_F(HandlesTest, WriteTakesRawBytesWithTheIdInAHeader) {
   auto empty = raw_write(rid.dump(), {});
   ASSERT_TRUE(empty) << empty.error().debug();
   EXPECT_EQ(std::get<nlohmann::json>(*empty), 0);
-  EXPECT_EQ(TempHome::contents(home.home() / "raw.bin"), std::string("\0\1\2\xff", 4));
+  EXPECT_EQ(read_file(home.home() / "raw.bin"), std::string("\0\1\2\xff", 4));
   for (const char* bad : {"", "x", "-1", "1 "}) {
     SCOPED_TRACE(bad);
     auto refused = raw_write(bad, Bytes{1});
@@ -90,7 +90,7 @@ TEST_F(HandlesTest, WriteTakesRawBytesWithTheIdInAHeader) {
 }
 
 TEST_F(HandlesTest, OpenOptions) {
-  TempHome::write(home.home() / "exists.txt", "abc");
+  write_file(home.home() / "exists.txt", "abc");
   struct Case {
     const char* name;
     std::string path;
@@ -144,16 +144,16 @@ TEST_F(HandlesTest, OpenOptions) {
   auto appender =
       json_of("open", {{"path", home_path("exists.txt")}, {"options", {{"append", true}}}});
   json_of("write", {{"rid", appender}, {"data", {100}}});
-  EXPECT_EQ(TempHome::contents(home.home() / "exists.txt"), "abcd");
+  EXPECT_EQ(read_file(home.home() / "exists.txt"), "abcd");
   auto truncating = json_of("open", {{"path", home_path("exists.txt")},
                                      {"options", {{"write", true}, {"truncate", true}}}});
-  EXPECT_EQ(TempHome::contents(home.home() / "exists.txt"), "");
+  EXPECT_EQ(read_file(home.home() / "exists.txt"), "");
   json_of("close", {{"rid", truncating}});
   json_of("close", {{"rid", appender}});
 }
 
 TEST_F(HandlesTest, ResourcesFromManyThreads) {
-  TempHome::write(home.home() / "shared.txt", "x");
+  write_file(home.home() / "shared.txt", "x");
   std::vector<std::thread> threads;
   std::vector<std::string> failures(8);
   for (std::size_t t = 0; t < 8; ++t) {

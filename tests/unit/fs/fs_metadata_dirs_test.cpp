@@ -17,7 +17,7 @@ using MetadataTest = FsFixture;
 using FoldersTest = FsFixture;
 
 TEST_F(MetadataTest, StatAndLstat) {
-  TempHome::write(home.home() / "file.txt", "12345");
+  write_file(home.home() / "file.txt", "12345");
   stdfs::create_symlink(home.home() / "file.txt", home.home() / "link");
   auto info = json_of("stat", {{"path", home_path("file.txt")}});
   const std::vector<std::string> members = {
@@ -56,8 +56,8 @@ TEST_F(MetadataTest, StatAndLstat) {
 
 TEST_F(MetadataTest, ExistsAndSize) {
   stdfs::create_directories(home.home() / "tree/sub");
-  TempHome::write(home.home() / "tree/a", "aaa");
-  TempHome::write(home.home() / "tree/sub/b", "bbbbb");
+  write_file(home.home() / "tree/a", "aaa");
+  write_file(home.home() / "tree/sub/b", "bbbbb");
   stdfs::create_symlink("/etc/passwd", home.home() / "tree/sub/outside-link");
   EXPECT_EQ(json_of("exists", {{"path", home_path("tree/a")}}), true);
   EXPECT_EQ(json_of("exists", {{"path", home_path("tree/nothing")}}), false);
@@ -88,8 +88,8 @@ TEST_F(FoldersTest, MkdirAndReadDir) {
           {{"path", "com.quillmar.app"}, {"options", {{"baseDir", 4}, {"recursive", true}}}});
   EXPECT_TRUE(stdfs::is_directory(home.home() / ".local/share/com.quillmar.app"));
 
-  TempHome::write(home.home() / "a/file.txt", "f");
-  TempHome::write(home.home() / "a/.hidden", "h");
+  write_file(home.home() / "a/file.txt", "f");
+  write_file(home.home() / "a/.hidden", "h");
   stdfs::create_symlink(home.home() / "a/b", home.home() / "a/link");
   auto entries = json_of("read_dir", {{"path", home_path("a")}});
   nlohmann::json expected = nlohmann::json::array({
@@ -100,7 +100,7 @@ TEST_F(FoldersTest, MkdirAndReadDir) {
   });
   EXPECT_EQ(entries, expected);
 
-  TempHome::write(home.home() / "a/b/bad\xff name", "x");
+  write_file(home.home() / "a/b/bad\xff name", "x");
   auto odd = json_of("read_dir", {{"path", home_path("a/b")}});
   ASSERT_EQ(odd.size(), 2u);
   EXPECT_EQ(odd[0]["name"], "bad\xEF\xBF\xBD name");
@@ -142,8 +142,8 @@ TEST_F(FoldersTest, DeepTreeWalkedWithinTheDescriptorLimit) {
 
 TEST_F(FoldersTest, RemoveAndRename) {
   stdfs::create_directories(home.home() / "full/sub");
-  TempHome::write(home.home() / "full/sub/f", "f");
-  TempHome::write(home.home() / "single.txt", "s");
+  write_file(home.home() / "full/sub/f", "f");
+  write_file(home.home() / "single.txt", "s");
   stdfs::create_directory(home.home() / "empty");
 
   json_of("remove", {{"path", home_path("single.txt")}});
@@ -158,9 +158,9 @@ TEST_F(FoldersTest, RemoveAndRename) {
       error_of("remove", {{"path", home_path("none")}}),
       "failed to remove at path: " + home_path("none") + " with error: No such file or directory");
 
-  TempHome::write(home.home() / "old.txt", "moved");
+  write_file(home.home() / "old.txt", "moved");
   json_of("rename", {{"oldPath", home_path("old.txt")}, {"newPath", home_path("new.txt")}});
-  EXPECT_EQ(TempHome::contents(home.home() / "new.txt"), "moved");
+  EXPECT_EQ(read_file(home.home() / "new.txt"), "moved");
   EXPECT_FALSE(stdfs::exists(home.home() / "old.txt"));
   EXPECT_EQ(error_of("rename", {{"oldPath", home_path("new.txt")},
                                 {"newPath", (home.outside() / "x").string()}}),

@@ -59,12 +59,12 @@ class NameAliasTest : public ::testing::Test {
                  [this] { return scope(); }) {
     stdfs::create_directories(docs);
     stdfs::create_directories(home.home() / "private-folder");
-    TempHome::write(home.home() / "secret-notes.txt", "secret");
-    TempHome::write(home.home() / "private-folder" / "key", "key");
-    TempHome::write(home.home() / ".hidden-config", "hidden");
-    TempHome::write(home.home() / path_from_utf8("Pers\xc3\xb6nlich.txt"), "personal");
-    TempHome::write(home.home() / "allowed-long-name.txt", "allowed");
-    TempHome::write(docs / "budget.docx", "budget");
+    write_file(home.home() / "secret-notes.txt", "secret");
+    write_file(home.home() / "private-folder" / "key", "key");
+    write_file(home.home() / ".hidden-config", "hidden");
+    write_file(home.home() / path_from_utf8("Pers\xc3\xb6nlich.txt"), "personal");
+    write_file(home.home() / "allowed-long-name.txt", "allowed");
+    write_file(docs / "budget.docx", "budget");
   }
 
   ScopeEntries scope() const {
@@ -129,14 +129,14 @@ TEST_F(NameAliasTest, EveryNameOfAProtectedEntryIsRefused) {
     const std::string hostile = text(c.hostile);
     const std::string away =
         text((c.allowed.parent_path() / "elsewhere").replace_extension(c.allowed.extension()));
-    TempHome::write(c.allowed, "allowed");
+    write_file(c.allowed, "allowed");
     auto refused = [&](const std::string& what, const Result<FsAnswer>& answer) {
       SCOPED_TRACE(what);
       ASSERT_FALSE(answer.has_value());
       if (c.alias) {
         EXPECT_EQ(answer.error().message(), "forbidden path: " + hostile);
       }
-      EXPECT_EQ(TempHome::contents(c.protected_), c.contents);
+      EXPECT_EQ(read_file(c.protected_), c.contents);
       EXPECT_TRUE(stdfs::exists(c.allowed));
     };
     refused("read", call(c.folder ? "read_dir" : "read_file", {{"path", hostile}}));
@@ -163,10 +163,10 @@ TEST_F(NameAliasTest, OtherNamesOfAdmittedEntriesStillWork) {
   }
   auto written = facility.invoke("write_file", raw_write(by_short_name));
   ASSERT_TRUE(written.has_value()) << written.error().message();
-  EXPECT_EQ(TempHome::contents(allowed), "page");
+  EXPECT_EQ(read_file(allowed), "page");
   auto moved = call("rename", {{"oldPath", by_short_name}, {"newPath", text(home.home() / "x")}});
   ASSERT_TRUE(moved.has_value()) << moved.error().message();
-  EXPECT_EQ(TempHome::contents(home.home() / "x"), "page");
+  EXPECT_EQ(read_file(home.home() / "x"), "page");
 }
 
 // A base folder whose name holds non-ASCII letters admits what is in it however the page writes
@@ -175,7 +175,7 @@ TEST(NameCaseTest, BaseFolderWithNonAsciiLettersInAnotherCase) {
   TempHome home;
   const stdfs::path program_folder = home.outside() / path_from_utf8("Pers\xc3\xb6nlich");
   stdfs::create_directories(program_folder);
-  TempHome::write(program_folder / "a.txt", "a");
+  write_file(program_folder / "a.txt", "a");
   FsFacility facility(
       {},
       platform::KnownFolders({"com.quillmar.app", "quillmar", program_folder / "quillmar.exe"},

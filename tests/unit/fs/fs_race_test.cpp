@@ -72,10 +72,10 @@ TEST(FsRaceTest, FlippedLinksNeverReachOutside) {
   stdfs::create_directories(home.outside() / "dir");
   stdfs::create_directories(home.home() / "dir");
   for (const auto& file : {home.outside() / "secret.txt", home.outside() / "dir/file.txt"}) {
-    TempHome::write(file, kSecret);
+    write_file(file, kSecret);
   }
-  TempHome::write(home.home() / "inside.txt", "inside");
-  TempHome::write(home.home() / "dir/file.txt", "inside");
+  write_file(home.home() / "inside.txt", "inside");
+  write_file(home.home() / "dir/file.txt", "inside");
   const std::string body = "page";
 
   // One name flips between two files, one between two folders.
@@ -112,8 +112,8 @@ TEST(FsRaceTest, FlippedLinksNeverReachOutside) {
       ASSERT_EQ(bytes_text(read).find("secret"), std::string::npos) << "read outside: " << path;
       answered += read.has_value();
     }
-    ASSERT_EQ(TempHome::contents(home.outside() / "secret.txt"), kSecret) << "round " << round;
-    ASSERT_EQ(TempHome::contents(home.outside() / "dir/file.txt"), kSecret) << "round " << round;
+    ASSERT_EQ(read_file(home.outside() / "secret.txt"), kSecret) << "round " << round;
+    ASSERT_EQ(read_file(home.outside() / "dir/file.txt"), kSecret) << "round " << round;
   }
   // The flips leave room for calls that go through, or the test would show nothing.
   EXPECT_GT(answered, 0);

@@ -33,11 +33,11 @@ class ReadWriteTest : public FsFixture {
 
 TEST_F(ReadWriteTest, ReadsWholeFilesAsBytes) {
   const std::string binary("a\0b\xff\n", 5);
-  TempHome::write(home.home() / "data.bin", binary);
+  write_file(home.home() / "data.bin", binary);
   EXPECT_EQ(text_of(bytes_of("read_file", {{"path", home_path("data.bin")}})), binary);
-  TempHome::write(home.home() / "text.txt", "héllo\n");
+  write_file(home.home() / "text.txt", "héllo\n");
   EXPECT_EQ(text_of(bytes_of("read_text_file", {{"path", home_path("text.txt")}})), "héllo\n");
-  TempHome::write(home.home() / "empty", "");
+  write_file(home.home() / "empty", "");
   EXPECT_TRUE(bytes_of("read_file", {{"path", home_path("empty")}}).empty());
 }
 
@@ -54,7 +54,7 @@ TEST_F(ReadWriteTest, ReadErrors) {
 }
 
 TEST_F(ReadWriteTest, LineReaderGivesTwoLinesThenDone) {
-  TempHome::write(home.home() / "lines.txt", "first\r\nsecond\n");
+  write_file(home.home() / "lines.txt", "first\r\nsecond\n");
   auto rid = json_of("read_text_file_lines", {{"path", home_path("lines.txt")}});
   ASSERT_TRUE(rid.is_number_unsigned());
   Bytes first = bytes_of("read_text_file_lines_next", {{"rid", rid}});
@@ -71,7 +71,7 @@ TEST_F(ReadWriteTest, LineReaderGivesTwoLinesThenDone) {
 }
 
 TEST_F(ReadWriteTest, LineReaderEdges) {
-  TempHome::write(home.home() / "last.txt", "a\n\nno newline");
+  write_file(home.home() / "last.txt", "a\n\nno newline");
   auto rid = json_of("read_text_file_lines", {{"path", home_path("last.txt")}});
   EXPECT_EQ(bytes_of("read_text_file_lines_next", {{"rid", rid}}), (Bytes{'a', 0}));
   EXPECT_EQ(bytes_of("read_text_file_lines_next", {{"rid", rid}}), Bytes{0});
@@ -79,7 +79,7 @@ TEST_F(ReadWriteTest, LineReaderEdges) {
             std::string("no newline\0", 11));
   EXPECT_EQ(bytes_of("read_text_file_lines_next", {{"rid", rid}}), Bytes{1});
 
-  TempHome::write(home.home() / "long.txt", std::string(200000, 'x') + "\nend");
+  write_file(home.home() / "long.txt", std::string(200000, 'x') + "\nend");
   auto long_rid = json_of("read_text_file_lines", {{"path", home_path("long.txt")}});
   EXPECT_EQ(bytes_of("read_text_file_lines_next", {{"rid", long_rid}}).size(), 200001u);
   EXPECT_EQ(text_of(bytes_of("read_text_file_lines_next", {{"rid", long_rid}})),
@@ -95,7 +95,7 @@ TEST_F(ReadWriteTest, LineReaderEdges) {
       all += lines.back() + (lines.size() % 2 == 0 ? "\r\n" : "\n");
     }
   }
-  TempHome::write(home.home() / "mixed.txt", all);
+  write_file(home.home() / "mixed.txt", all);
   auto mixed = json_of("read_text_file_lines", {{"path", home_path("mixed.txt")}});
   for (const auto& line : lines) {
     ASSERT_EQ(text_of(bytes_of("read_text_file_lines_next", {{"rid", mixed}})), line + '\0');
@@ -113,7 +113,7 @@ TEST_F(ReadWriteTest, WholeReadsStopAtTheLimit) {
     std::error_code error;
     stdfs::resize_file(sparse, size, error);
     if (error) {
-      TempHome::write(sparse, "");
+      write_file(sparse, "");
       stdfs::resize_file(sparse, size, error);
     }
     if (error) {
@@ -126,14 +126,14 @@ TEST_F(ReadWriteTest, WholeReadsStopAtTheLimit) {
                     " with error: the file is larger than 268435456 bytes");
     }
   }
-  TempHome::write(home.home() / "small.bin", "small");
+  write_file(home.home() / "small.bin", "small");
   EXPECT_EQ(text_of(bytes_of("read_file", {{"path", home_path("small.bin")}})), "small");
 }
 
 TEST_F(ReadWriteTest, LineLongerThanTheLimitIsAnError) {
   constexpr std::uint64_t kLimit = std::uint64_t{256} * 1024 * 1024;
   const stdfs::path sparse = home.home() / "one-line.txt";
-  TempHome::write(sparse, "");
+  write_file(sparse, "");
   stdfs::resize_file(sparse, kLimit + 2);
   auto rid = json_of("read_text_file_lines", {{"path", sparse.string()}});
   EXPECT_EQ(error_of("read_text_file_lines_next", {{"rid", rid}}),
@@ -146,16 +146,16 @@ TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
   auto encoded = home_path("my%20docs/r%C3%A9sum%C3%A9.txt");
   auto written = raw_write("write_text_file", {{"path", encoded}}, "hello");
   ASSERT_TRUE(written) << written.error().debug();
-  EXPECT_EQ(TempHome::contents(home.home() / "my docs/résumé.txt"), "hello");
+  EXPECT_EQ(read_file(home.home() / "my docs/résumé.txt"), "hello");
 
   auto appended =
       raw_write("write_file", {{"Path", encoded}, {"options", R"({"append":true})"}}, " world");
   ASSERT_TRUE(appended) << appended.error().debug();
-  EXPECT_EQ(TempHome::contents(home.home() / "my docs/résumé.txt"), "hello world");
+  EXPECT_EQ(read_file(home.home() / "my docs/résumé.txt"), "hello world");
 
   auto replaced = raw_write("write_file", {{"path", encoded}}, "new");
   ASSERT_TRUE(replaced);
-  EXPECT_EQ(TempHome::contents(home.home() / "my docs/résumé.txt"), "new");
+  EXPECT_EQ(read_file(home.home() / "my docs/résumé.txt"), "new");
   EXPECT_EQ(entries_of(home.home() / "my docs").size(), 1u);  // no temporary file left
 
   // writeFile(new URL("file:///...")) sends the URL's text form, encoded as a URI component.
@@ -163,11 +163,37 @@ TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
   std::string slashes;
   for (char c : url) slashes += c == '/' ? std::string("%2F") : std::string(1, c);
   ASSERT_TRUE(raw_write("write_file", {{"path", slashes}}, "via url"));
-  EXPECT_EQ(TempHome::contents(home.home() / "my docs/url.txt"), "via url");
+  EXPECT_EQ(read_file(home.home() / "my docs/url.txt"), "via url");
+}
+
+// The longest name a folder entry holds, in ASCII and in three-byte letters (percent-encoded in
+// the header).
+TEST_F(ReadWriteTest, WritesNamesOfTheLongestLength) {
+  struct Case {
+    std::string name;
+    std::string encoded;
+  };
+  Case letters{std::string(84, 'x'), std::string(84, 'x')};
+  for (int i = 0; i < 57; ++i) {
+    letters.name += "名";
+    letters.encoded += "%E5%90%8D";
+  }
+  stdfs::create_directories(home.home() / "long");
+  for (const Case& c : {Case{std::string(255, 'n'), std::string(255, 'n')}, letters}) {
+    SCOPED_TRACE(c.name.size());
+    auto path = home_path("long/" + c.encoded);
+    auto written = raw_write("write_file", {{"path", path}}, "long");
+    ASSERT_TRUE(written) << written.error().debug();
+    auto replaced = raw_write("write_text_file", {{"path", path}}, "longer");
+    ASSERT_TRUE(replaced) << replaced.error().debug();
+    EXPECT_EQ(read_file(home.home() / "long" / c.name), "longer");
+    EXPECT_EQ(entries_of(home.home() / "long").size(), 1u);  // no temporary file left
+    stdfs::remove(home.home() / "long" / c.name);
+  }
 }
 
 TEST_F(ReadWriteTest, RawBodyWriteOptions) {
-  TempHome::write(home.home() / "kept.txt", "old");
+  write_file(home.home() / "kept.txt", "old");
   ::chmod((home.home() / "kept.txt").c_str(), 0640);
   ASSERT_TRUE(raw_write("write_file", {{"path", home_path("kept.txt")}}, "new"));
   EXPECT_EQ(stdfs::status(home.home() / "kept.txt").permissions(),
@@ -209,25 +235,25 @@ TEST_F(ReadWriteTest, RawBodyWriteOptions) {
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().message(), c.error);
   }
-  EXPECT_EQ(TempHome::contents(home.home() / "kept.txt"), "new");
+  EXPECT_EQ(read_file(home.home() / "kept.txt"), "new");
   auto no_header = raw_write("write_file", {}, "x");
   EXPECT_EQ(no_header.error().message(), "missing header `path`");
 
   ASSERT_TRUE(raw_write(
       "write_file", {{"path", home_path("fresh.txt")}, {"options", R"({"createNew":true})"}}, "f"));
-  EXPECT_EQ(TempHome::contents(home.home() / "fresh.txt"), "f");
+  EXPECT_EQ(read_file(home.home() / "fresh.txt"), "f");
 }
 
 TEST_F(ReadWriteTest, WriteThroughLinkReplacesTheTarget) {
-  TempHome::write(home.home() / "target.txt", "old");
+  write_file(home.home() / "target.txt", "old");
   stdfs::create_symlink(home.home() / "target.txt", home.home() / "link.txt");
   ASSERT_TRUE(raw_write("write_file", {{"path", home_path("link.txt")}}, "new"));
   EXPECT_TRUE(stdfs::is_symlink(home.home() / "link.txt"));
-  EXPECT_EQ(TempHome::contents(home.home() / "target.txt"), "new");
+  EXPECT_EQ(read_file(home.home() / "target.txt"), "new");
 }
 
 TEST_F(ReadWriteTest, FailedWriteLeavesNoHalfWrittenFile) {
-  TempHome::write(home.home() / "precious.txt", "precious contents");
+  write_file(home.home() / "precious.txt", "precious contents");
   // A file-size limit (which binds root too) makes the write fail midway.
   struct rlimit old_limit {};
   ::getrlimit(RLIMIT_FSIZE, &old_limit);
@@ -242,16 +268,16 @@ TEST_F(ReadWriteTest, FailedWriteLeavesNoHalfWrittenFile) {
   ASSERT_FALSE(answer);
   EXPECT_EQ(answer.error().message(), "failed to write file at path: " + home_path("precious.txt") +
                                           " with error: File too large");
-  EXPECT_EQ(TempHome::contents(home.home() / "precious.txt"), "precious contents");
+  EXPECT_EQ(read_file(home.home() / "precious.txt"), "precious contents");
   EXPECT_EQ(entries_of(home.home()).size(), 1u);
 }
 
 TEST_F(ReadWriteTest, CopyFileAndTruncate) {
-  TempHome::write(home.home() / "from.txt", "copy me");
+  write_file(home.home() / "from.txt", "copy me");
   ::chmod((home.home() / "from.txt").c_str(), 0600);
-  TempHome::write(home.home() / "to.txt", "old contents");
+  write_file(home.home() / "to.txt", "old contents");
   json_of("copy_file", {{"fromPath", home_path("from.txt")}, {"toPath", home_path("to.txt")}});
-  EXPECT_EQ(TempHome::contents(home.home() / "to.txt"), "copy me");
+  EXPECT_EQ(read_file(home.home() / "to.txt"), "copy me");
   EXPECT_EQ(stdfs::status(home.home() / "to.txt").permissions(),
             stdfs::perms::owner_read | stdfs::perms::owner_write);
   EXPECT_EQ(error_of("copy_file", {{"fromPath", home_path("none")}, {"toPath", home_path("x")}}),
@@ -264,9 +290,9 @@ TEST_F(ReadWriteTest, CopyFileAndTruncate) {
   EXPECT_FALSE(stdfs::exists(home.home() / "x"));
 
   json_of("truncate", {{"path", home_path("to.txt")}, {"len", 4}});
-  EXPECT_EQ(TempHome::contents(home.home() / "to.txt"), "copy");
+  EXPECT_EQ(read_file(home.home() / "to.txt"), "copy");
   json_of("truncate", {{"path", home_path("to.txt")}});
-  EXPECT_EQ(TempHome::contents(home.home() / "to.txt"), "");
+  EXPECT_EQ(read_file(home.home() / "to.txt"), "");
   EXPECT_EQ(error_of("truncate", {{"path", home_path("none")}, {"len", 1}}),
             "failed to open file at path: " + home_path("none") +
                 " with error: No such file or directory");

@@ -33,11 +33,11 @@ TEST(GlobalScopeShapeTest, HoldsTheDuplicatedEntries) {
 
 TEST_F(ScopeTest, AdmitsTheHomeFolderAndAllItHolds) {
   stdfs::create_directories(home.home() / "a/b/c");
-  TempHome::write(home.home() / "a/b/c/deep.txt", "deep");
-  TempHome::write(home.home() / "top.txt", "top");
-  TempHome::write(home.home() / ".profile", "dot");
+  write_file(home.home() / "a/b/c/deep.txt", "deep");
+  write_file(home.home() / "top.txt", "top");
+  write_file(home.home() / ".profile", "dot");
   stdfs::create_directories(home.home() / ".config/app");
-  TempHome::write(home.home() / ".config/app/settings.json", "{}");
+  write_file(home.home() / ".config/app/settings.json", "{}");
 
   struct Case {
     const char* name;
@@ -73,11 +73,11 @@ TEST_F(ScopeTest, NamesCompareAsTheFileSystemCompares) {
   const std::string backslash = home.home().string() + "\\x";
   stdfs::create_directories(upper);
   stdfs::create_directories(backslash);
-  TempHome::write(stdfs::path(upper) / "top.txt", "other");
-  TempHome::write(stdfs::path(backslash) / "top.txt", "other");
-  TempHome::write(home.home() / "top.txt", "top");
+  write_file(stdfs::path(upper) / "top.txt", "other");
+  write_file(stdfs::path(backslash) / "top.txt", "other");
+  write_file(home.home() / "top.txt", "top");
   bool folds = platform::native_path_rules().ascii_case_insensitive;
-  if (!folds) TempHome::write(home.home() / "x", "x");
+  if (!folds) write_file(home.home() / "x", "x");
   for (const std::string& folder : {upper, backslash}) {
     const std::string file = folder + "/top.txt";
     SCOPED_TRACE(file);
@@ -100,12 +100,12 @@ TEST_F(ScopeTest, NamesCompareAsTheFileSystemCompares) {
     auto written = facility.invoke("write_file", write);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message(), refused + file);
-    EXPECT_EQ(TempHome::contents(file), "other");
+    EXPECT_EQ(read_file(file), "other");
   }
 }
 
 TEST_F(ScopeTest, RefusesPathsOutside) {
-  TempHome::write(home.outside() / "secret.txt", "secret");
+  write_file(home.outside() / "secret.txt", "secret");
   struct Case {
     const char* name;
     std::string path;
@@ -130,8 +130,8 @@ TEST_F(ScopeTest, RefusesPathsOutside) {
 }
 
 TEST_F(ScopeTest, LinksCannotLeadOutside) {
-  TempHome::write(home.outside() / "secret.txt", "secret");
-  TempHome::write(home.home() / "inside.txt", "inside");
+  write_file(home.outside() / "secret.txt", "secret");
+  write_file(home.home() / "inside.txt", "inside");
   // Wine 8 makes no links (CreateSymbolicLinkW answers success and makes nothing; reparse
   // points cannot be set): there, nothing of this can be shown.
   if (!make_symbolic_link(home.outside(), home.home() / "escape")) {
@@ -175,7 +175,7 @@ TEST_F(ScopeTest, LinksCannotLeadOutside) {
 }
 
 TEST_F(ScopeTest, BaseDirectoryNumbersJoinTheirFolder) {
-  TempHome::write(home.home() / "note.txt", "note");
+  write_file(home.home() / "note.txt", "note");
   auto from_home = [&](const stdfs::path& path) {
     return path.lexically_relative(home.home_folder()).generic_string();
   };
@@ -269,11 +269,11 @@ TEST(ScopeCompileTest, PlainTextEntriesDenyAndDrops) {
   TempHome home;
   stdfs::create_directories(home.home() / "private");
   stdfs::create_directories(home.outside() / "dropped/sub");
-  TempHome::write(home.home() / "private" / "key", "k");
-  TempHome::write(home.home() / "open.txt", "o");
-  TempHome::write(home.outside() / "one.txt", "1");
-  TempHome::write(home.outside() / "two.txt", "2");
-  TempHome::write(home.outside() / "dropped/sub/.deep", "d");
+  write_file(home.home() / "private" / "key", "k");
+  write_file(home.home() / "open.txt", "o");
+  write_file(home.outside() / "one.txt", "1");
+  write_file(home.outside() / "two.txt", "2");
+  write_file(home.outside() / "dropped/sub/.deep", "d");
   ScopeEntries entries;
   entries.allow = {"$HOME/**", {{"path", "$RUNTIME/**"}}};
   entries.deny = {{{"path", home.home_pattern("private/**")}}};
@@ -321,7 +321,7 @@ TEST(ScopeCompileTest, ReadsScopeValues) {
 
 TEST(ScopeCompileTest, LiteralLeadingDotSetting) {
   TempHome home;
-  TempHome::write(home.home() / ".hidden", "h");
+  write_file(home.home() / ".hidden", "h");
   FsFacility facility(parse_fs_settings({{"requireLiteralLeadingDot", true}}).value(),
                       home.folders(), [] { return global_fs_scope(); });
   FsRequest request;

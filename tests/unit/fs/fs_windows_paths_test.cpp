@@ -68,7 +68,7 @@ TEST(WindowsTemporaryFolderTest, ShortFormOfTheTemporaryFolderAdmitsItsFiles) {
   const std::string note = (temp / "note.txt").string();
   auto written = facility.invoke("write_file", write_request(note, "in temp"));
   ASSERT_TRUE(written) << written.error().message();
-  EXPECT_EQ(TempHome::contents(temp / "note.txt"), "in temp");
+  EXPECT_EQ(read_file(temp / "note.txt"), "in temp");
   FsRequest read;
   read.args = {{"path", "note.txt"}, {"options", {{"baseDir", 12}}}};
   auto answer = facility.invoke("read_text_file", read);
@@ -80,7 +80,7 @@ TEST(WindowsTemporaryFolderTest, ShortFormOfTheTemporaryFolderAdmitsItsFiles) {
 // path stays one, and is in the scope only where the scope holds that share; it is not the
 // folder of the same name on the working folder's drive.
 TEST_F(WindowsPathTest, VerbatimPathsAreTheirPathsAndNetworkPathsStayNetworkPaths) {
-  TempHome::write(home.home() / "note.txt", "note");
+  write_file(home.home() / "note.txt", "note");
   const std::string local = home_path("note.txt");
   ASSERT_EQ(local.substr(1, 2), ":\\");
   const std::string share = "\\\\" + local.substr(3);  // \\users\<name>\... without the drive
@@ -90,7 +90,7 @@ TEST_F(WindowsPathTest, VerbatimPathsAreTheirPathsAndNetworkPathsStayNetworkPath
   auto written =
       facility.invoke("write_file", write_request("\\\\?\\" + home_path("new.txt"), "n"));
   ASSERT_TRUE(written) << written.error().message();
-  EXPECT_EQ(TempHome::contents(home.home() / "new.txt"), "n");
+  EXPECT_EQ(read_file(home.home() / "new.txt"), "n");
 
   struct Case {
     std::string path;
@@ -113,7 +113,7 @@ TEST_F(WindowsPathTest, VerbatimPathsAreTheirPathsAndNetworkPathsStayNetworkPath
     ASSERT_FALSE(write);
     EXPECT_EQ(write.error().message(), "forbidden path: " + c.shown);
   }
-  EXPECT_EQ(TempHome::contents(home.home() / "note.txt"), "note");
+  EXPECT_EQ(read_file(home.home() / "note.txt"), "note");
 }
 
 // Paths longer than MAX_PATH (260). A last name is opened below its folder's handle, which has no
@@ -139,17 +139,24 @@ TEST_F(WindowsPathTest, PathsLongerThanMaxPath) {
     SCOPED_TRACE(c.name);
     ASSERT_GT(c.path.native().size(), static_cast<std::size_t>(MAX_PATH));
     const std::string path = c.path.string();
-    auto written = facility.invoke("write_file", write_request(path, c.name));
-    if (c.path.parent_path() == deep && quillmar::testing::running_under_wine()) {
+    if (quillmar::testing::running_under_wine()) {
       // Wine opens such a folder by its plain path too, so it cannot show the limit that the
       // "\\?\" form lifts. Its GetFinalPathNameByHandleW reads the name into a buffer of MAX_PATH
-      // and fails with ERROR_MORE_DATA, where Windows answers with the length it needs: the
-      // folder's real path cannot be had here, and the command fails with that error.
-      ASSERT_FALSE(written);
-      EXPECT_NE(written.error().message().find("More data available"), std::string::npos)
-          << written.error().message();
+      // and fails with ERROR_MORE_DATA, where Windows answers with the length it needs: neither a
+      // folder's real path nor an entry's own name can be had here, and a command that needs
+      // them fails with that error.
+      auto read = call("read_file", {{"path", path}});
+      if (c.path.parent_path() != deep) {
+        ASSERT_TRUE(facility.invoke("write_file", write_request(path, c.name)));
+        read = call("read_file", {{"path", path}});
+        EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + c.path.native()).c_str()));
+      }
+      ASSERT_FALSE(read);
+      EXPECT_NE(read.error().message().find("More data available"), std::string::npos)
+          << read.error().message();
       continue;
     }
+    auto written = facility.invoke("write_file", write_request(path, c.name));
     ASSERT_TRUE(written) << written.error().message();
     EXPECT_EQ(text_of(bytes_of("read_file", {{"path", path}})), c.name);
     EXPECT_EQ(json_of("exists", {{"path", path}}), true);

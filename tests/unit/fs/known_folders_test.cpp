@@ -10,6 +10,7 @@ namespace {
 
 using plugins::fs::testing::environment_of;
 using plugins::fs::testing::TempHome;
+using quillmar::testing::write_file;
 
 struct FolderCase {
   const char* name;
@@ -82,14 +83,14 @@ TEST(KnownFoldersTest, ReadsUserDirsFile) {
   TempHome temp;
   auto config = temp.home() / ".config";
   std::filesystem::create_directories(config);
-  TempHome::write(config / "user-dirs.dirs",
-                  "# written by xdg-user-dirs-update\n"
-                  "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
-                  "XDG_MUSIC_DIR=\"/srv/music\"\n"
-                  "XDG_VIDEOS_DIR=\"$HOME/My \\\"Videos\\\"\"\n"
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n"
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
-                  "XDG_DESKTOP_DIR=\"$HOME\"\n");
+  write_file(config / "user-dirs.dirs",
+             "# written by xdg-user-dirs-update\n"
+             "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+             "XDG_MUSIC_DIR=\"/srv/music\"\n"
+             "XDG_VIDEOS_DIR=\"$HOME/My \\\"Videos\\\"\"\n"
+             "XDG_DOCUMENTS_DIR=\"$HOME/Old\"\n"
+             "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"
+             "XDG_DESKTOP_DIR=\"$HOME\"\n");
   KnownFolders folders({"com.quillmar.app", "quillmar", {}},
                        environment_of({{"HOME", temp.home().string()}}));
   const std::vector<std::pair<KnownFolder, std::filesystem::path>> expected = {

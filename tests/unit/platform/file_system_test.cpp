@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/path_text.h"
 #include "support/read_file.h"
 #include "support/symbolic_link.h"
 #include "support/temp_dir.h"
+#include "support/write_file.h"
 
 namespace quillmar::platform {
 namespace {
@@ -63,7 +63,7 @@ TEST(FileSystemTest, RealPathComesFromTheHandle) {
 TEST(FileSystemTest, NamesAreNeverFollowed) {
   TempDir root;
   stdfs::create_directory(root / "dir");
-  std::ofstream(root / "target.txt") << "outside";
+  quillmar::testing::write_file(root / "target.txt", "outside");
   Directory dir = open_folder(root / "dir");
   for (const char* bad : {"", "a/b", "../target.txt"}) {
     SCOPED_TRACE(bad);
@@ -120,7 +120,7 @@ TEST(FileSystemTest, FilesAndFolders) {
 
   ASSERT_TRUE(dir.make_directory("sub", 0755));
   EXPECT_EQ(dir.make_directory("sub", 0755).error().code, FileErrorCode::already_exists);
-  std::ofstream(root / "sub/x") << "x";
+  quillmar::testing::write_file(root / "sub/x", "x");
   EXPECT_EQ(dir.remove_directory("sub").error().code, FileErrorCode::not_empty);
   auto entries = dir.entries().value();
   std::sort(entries.begin(), entries.end(),

@@ -36,7 +36,7 @@ class CommandRoadTest : public PluginCallTest {
     return answer.error().message();
   }
 
-  TempFolder home{sandbox().home()};
+  TempDir home{sandbox().home()};
 };
 
 TEST_F(CommandRoadTest, AGrantedFileHandleIsWrittenAndClosedByThePage) {

@@ -22,8 +22,8 @@ class FsPluginTest : public PluginCallTest {
     return bytes ? *bytes : Bytes{};
   }
 
-  TempFolder dropped{sandbox().outside()};
-  TempFolder outside{sandbox().outside()};
+  TempDir dropped{sandbox().outside()};
+  TempDir outside{sandbox().outside()};
 };
 
 TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
@@ -42,21 +42,21 @@ TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
   EXPECT_TRUE(std::filesystem::is_directory(dropped.path() / "deeper/still"));
 
   EXPECT_EQ(error_of("fs", "read_text_file", {{"path", outside / "secret.txt"}}),
-            "forbidden path: " + outside / "secret.txt");
+            "forbidden path: " + (outside / "secret.txt").string());
   auto refused = call("fs", "write_file", Bytes{1, 2}, {{"path", outside / "new.txt"}});
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "forbidden path: " + outside / "new.txt");
-  EXPECT_EQ(
-      error_of("fs", "read_text_file",
-               {{"path", dropped / "../" + outside.path().filename().string() + "/secret.txt"}}),
-      "forbidden path: " + outside / "secret.txt");
+  EXPECT_EQ(refused.error().message(), "forbidden path: " + (outside / "new.txt").string());
+  EXPECT_EQ(error_of("fs", "read_text_file",
+                     {{"path", (dropped / "../").string() + outside.path().filename().string() +
+                                   "/secret.txt"}}),
+            "forbidden path: " + (outside / "secret.txt").string());
   EXPECT_FALSE(std::filesystem::exists(outside.path() / "new.txt"));
 }
 
 TEST_F(FsPluginTest, TheGlobalScopeAdmitsTheHomeAndTempFoldersAndNothingElse) {
   ASSERT_EQ(fs_global_scope(app.context().access).allow.size(), 116u);
-  TempFolder in_home{sandbox().home()};
-  TempFolder in_temp{sandbox().temp()};
+  TempDir in_home{sandbox().home()};
+  TempDir in_temp{sandbox().temp()};
   std::filesystem::create_directories(in_home.path() / "a/b");
   write_file(in_home.path() / "a/b/.hidden", "deep");
   write_file(in_temp.path() / "t.txt", "temp");
@@ -68,7 +68,7 @@ TEST_F(FsPluginTest, TheGlobalScopeAdmitsTheHomeAndTempFoldersAndNothingElse) {
   EXPECT_EQ(std::string(temp.begin(), temp.end()), "temp");
   EXPECT_EQ(json_of("fs", "exists", {{"path", sandbox().home().string()}}), true);
   EXPECT_EQ(error_of("fs", "read_file", {{"path", outside / "o.txt"}}),
-            "forbidden path: " + outside / "o.txt");
+            "forbidden path: " + (outside / "o.txt").string());
 }
 
 TEST_F(FsPluginTest, ADroppedFileIsInScopeButNotItsNeighbours) {
@@ -79,7 +79,7 @@ TEST_F(FsPluginTest, ADroppedFileIsInScopeButNotItsNeighbours) {
   Bytes read = bytes_of("read_file", {{"path", dropped / "picked.txt"}});
   EXPECT_EQ(std::string(read.begin(), read.end()), "picked");
   EXPECT_EQ(error_of("fs", "read_file", {{"path", dropped / "neighbour.txt"}}),
-            "forbidden path: " + dropped / "neighbour.txt");
+            "forbidden path: " + (dropped / "neighbour.txt").string());
 }
 
 TEST_F(FsPluginTest, CommandsTheFacilityDoesNotAnswerAreNotFound) {

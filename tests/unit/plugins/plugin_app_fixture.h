@@ -19,31 +19,13 @@
 #include "plugins/shell/shell_plugin.h"
 #include "plugins/updater/updater_plugin.h"
 #include "support/read_file.h"
+#include "support/temp_dir.h"
+#include "support/write_file.h"
 #include "unit/framework/fake_event_loop.h"
 
 namespace quillmar::plugins::testing {
 
-// A temporary folder, removed at the end.
-class TempFolder {
- public:
-  explicit TempFolder(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "quillmar-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using quillmar::testing::TempDir;
 
 // The user's folders for the test process: HOME and TMPDIR point into a temporary tree, so the
 // fs global scope admits `home()` and `temp()` and nothing under `outside()`.
@@ -66,7 +48,7 @@ class Sandbox {
   std::filesystem::path outside() const { return root_.path() / "outside"; }
 
  private:
-  TempFolder root_;
+  TempDir root_;
 };
 
 inline const Sandbox& sandbox() {
@@ -93,12 +75,8 @@ inline framework::ApplicationHandle program_application() {
   return application->handle();
 }
 
-inline void write_file(const std::filesystem::path& path, std::string_view contents) {
-  std::ofstream file(path, std::ios::binary);
-  file << contents;
-}
-
 using quillmar::testing::read_file;
+using quillmar::testing::write_file;
 
 // Calls plugins the way the command router hands them an admitted call, and waits for the answer
 // wherever the plugin gives it.

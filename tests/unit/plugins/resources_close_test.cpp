@@ -10,7 +10,7 @@ class ResourcesCloseTest : public PluginCallTest {
  protected:
   void SetUp() override { drop({folder.path()}); }
 
-  TempFolder folder{sandbox().outside()};
+  TempDir folder{sandbox().outside()};
 };
 
 TEST_F(ResourcesCloseTest, ClosesAFileHandleOnceAndTheIdIsNeverHandedOutAgain) {

@@ -5,7 +5,7 @@
 #include "plugins/updater/content_length.h"
 #include "plugins/updater/installer_kind.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 TEST(LaunchAppArgsTest, EscapesEachArgument) {
@@ -119,4 +119,4 @@ TEST(InstallerKindTest, RecognisesPackagesByTheirFirstBytes) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

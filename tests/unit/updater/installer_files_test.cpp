@@ -6,7 +6,7 @@
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using testing::TempDir;
@@ -102,4 +102,4 @@ TEST(WriteInstallerTest, WritesThePackageUnderItsFixedName) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -4,7 +4,7 @@
 
 #include "base/semver.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using nlohmann::json;
@@ -153,4 +153,4 @@ TEST(VersionRuleTest, OffersOnlyGreaterVersions) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

@@ -4,7 +4,7 @@
 
 #include "plugins/updater/updater_settings.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using nlohmann::json;
@@ -75,4 +75,4 @@ TEST(UpdaterSettingsTest, ReadsTheSectionOrRefusesIt) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

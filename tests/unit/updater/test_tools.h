@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "support/read_file.h"
+#include "support/write_file.h"
 
 namespace quillmar::testing {
 
-void write_file(const std::filesystem::path& path, std::string_view bytes);
 std::string base64(std::string_view bytes);
 std::vector<std::uint8_t> bytes_of(std::string_view text);
 int run_quietly(const std::string& command);

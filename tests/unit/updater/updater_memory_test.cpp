@@ -10,7 +10,7 @@
 #include "plugins/updater/updater.h"
 #include "support/https_test_server.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using namespace std::chrono_literals;
@@ -172,4 +172,4 @@ TEST_F(UpdaterMemoryTest, ExhaustedMemoryEndsWithTheOneReportAndTheFailFastEnd) 
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

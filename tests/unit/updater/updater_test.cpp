@@ -10,7 +10,7 @@
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 using namespace std::chrono_literals;
@@ -537,4 +537,4 @@ TEST_F(UpdaterTest, AcceptsLegacySignaturesAndEmptyPackagesReachTheKindCheck) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater

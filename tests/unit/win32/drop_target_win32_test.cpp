@@ -20,6 +20,7 @@ using plugins::fs::FsFacility;
 using plugins::fs::FsRequest;
 using plugins::fs::testing::global_fs_scope;
 using plugins::fs::testing::TempHome;
+using quillmar::testing::write_file;
 using testing::file_drop_list;
 using testing::OneFormatData;
 
@@ -42,9 +43,9 @@ TEST(FileDropTargetTest, ADroppedFileAndFolderEnterTheFsScope) {
   TempHome home;
   stdfs::create_directories(home.outside() / "dropped/sub");
   stdfs::path file = home.outside() / L"\u7b14\u8bb0 one.txt";
-  TempHome::write(file, "1");
-  TempHome::write(home.outside() / "two.txt", "2");
-  TempHome::write(home.outside() / "dropped/sub/.deep", "d");
+  write_file(file, "1");
+  write_file(home.outside() / "two.txt", "2");
+  write_file(home.outside() / "dropped/sub/.deep", "d");
   FsFacility facility({}, home.folders(), [] { return global_fs_scope(); });
   auto exists = [&](const stdfs::path& path) {
     FsRequest request;
@@ -76,7 +77,7 @@ TEST(FileDropTargetTest, ADroppedFileAndFolderEnterTheFsScope) {
 
 TEST(FileDropTargetTest, RefusesWhatItCannotTake) {
   TempHome home;
-  TempHome::write(home.outside() / "one.txt", "1");
+  write_file(home.outside() / "one.txt", "1");
   struct Case {
     const char* name;
     CLIPFORMAT format;

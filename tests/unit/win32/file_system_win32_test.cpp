@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,8 @@
 #include "platform/path_text.h"
 #include "platform/win32/windows_api.h"
 #include "support/read_file.h"
+#include "support/temp_dir.h"
+#include "support/write_file.h"
 
 namespace quillmar::platform {
 namespace {
@@ -20,26 +20,9 @@ namespace stdfs = std::filesystem;
 using quillmar::testing::read_file;
 
 // A fresh folder under the temporary folder whose name holds a blank and Chinese characters.
-class Folder {
- public:
-  Folder() {
-    std::random_device random;
-    path_ =
-        stdfs::temp_directory_path() /
-        path_from_utf8("quillmar 测试 " + std::to_string(random()) + "-" + std::to_string(next_++));
-    stdfs::create_directories(path_);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    stdfs::remove_all(path_, ignored);
-  }
-  const stdfs::path& path() const { return path_; }
-  stdfs::path operator/(const char* name) const { return path_ / path_from_utf8(name); }
-
- private:
-  static inline int next_ = 0;
-  stdfs::path path_;
-};
+quillmar::testing::TempDir unicode_folder() {
+  return quillmar::testing::TempDir(stdfs::temp_directory_path(), "quillmar 测试 ");
+}
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -63,7 +46,7 @@ TEST(FileSystemWin32Test, PathsCompareAsWindowsDoes) {
 }
 
 TEST(FileSystemWin32Test, RealPathComesFromTheHandle) {
-  Folder root;
+  quillmar::testing::TempDir root = unicode_folder();
   stdfs::create_directories(root / "real\\inner");
   // Either separator and any letter case reach the folder; the handle says where it is.
   Directory folder = open_folder(root / "REAL/inner");
@@ -77,8 +60,8 @@ TEST(FileSystemWin32Test, RealPathComesFromTheHandle) {
 }
 
 TEST(FileSystemWin32Test, NamesAreSingleComponents) {
-  Folder root;
-  std::ofstream(root / "a.txt") << "a";
+  quillmar::testing::TempDir root = unicode_folder();
+  quillmar::testing::write_file(root / "a.txt", "a");
   Directory dir = open_folder(root.path());
   for (const char* bad : {"", "..", "sub\\a.txt", "sub/a.txt", "a.txt:stream", "C:a.txt"}) {
     SCOPED_TRACE(bad);
@@ -92,7 +75,7 @@ TEST(FileSystemWin32Test, NamesAreSingleComponents) {
 // opened or made; so is a name longer than a file system holds, whose length the system call
 // would cut to 16 bits.
 TEST(FileSystemWin32Test, NamesWindowsCannotHoldAreRefused) {
-  Folder root;
+  quillmar::testing::TempDir root = unicode_folder();
   Directory dir = open_folder(root.path());
   OpenMode create{.read = false, .write = true, .creation = Creation::create};
   struct Case {
@@ -141,9 +124,9 @@ TEST(FileSystemWin32Test, NamesWindowsCannotHoldAreRefused) {
 // A check sees the entry's own name when the system opened it under another, and an entry it
 // refuses is neither truncated, removed, renamed nor replaced.
 TEST(FileSystemWin32Test, NameChecksSeeTheEntrysOwnName) {
-  Folder root;
-  std::ofstream(root / "Long Name Of A File.txt") << "kept";
-  std::ofstream(root / "other.txt") << "other";
+  quillmar::testing::TempDir root = unicode_folder();
+  quillmar::testing::write_file(root / "Long Name Of A File.txt", "kept");
+  quillmar::testing::write_file(root / "other.txt", "other");
   Directory dir = open_folder(root.path());
   std::vector<std::string> seen;
   NameCheck refuse = [&](std::string_view own) -> FileResult<void> {
@@ -172,7 +155,7 @@ TEST(FileSystemWin32Test, NameChecksSeeTheEntrysOwnName) {
 }
 
 TEST(FileSystemWin32Test, FilesAndFolders) {
-  Folder root;
+  quillmar::testing::TempDir root = unicode_folder();
   Directory dir = open_folder(root.path());
   OpenMode create_new{.read = false, .write = true, .creation = Creation::create_new};
   auto file = dir.open_file("a.txt", create_new);
@@ -211,7 +194,7 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   EXPECT_EQ(dir.make_directory("sub", 0755).error().code, FileErrorCode::already_exists);
   EXPECT_EQ(dir.open_file("sub", {}).error().code, FileErrorCode::is_a_directory);
   EXPECT_EQ(dir.open_directory("a.txt").error().code, FileErrorCode::not_a_directory);
-  std::ofstream(root / "sub\\x") << "x";
+  quillmar::testing::write_file(root / "sub\\x", "x");
   EXPECT_EQ(dir.remove_directory("sub").error().code, FileErrorCode::not_empty);
   auto entries = dir.entries().value();
   std::sort(entries.begin(), entries.end(),
@@ -242,7 +225,7 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
 }
 
 TEST(FileSystemWin32Test, ReadOnlyFilesAreRemovedAsOnPosix) {
-  Folder root;
+  quillmar::testing::TempDir root = unicode_folder();
   Directory dir = open_folder(root.path());
   auto file = dir.open_file(
       "r.txt", {.read = false, .write = true, .creation = Creation::create, .permissions = 0444});
@@ -254,7 +237,7 @@ TEST(FileSystemWin32Test, ReadOnlyFilesAreRemovedAsOnPosix) {
 }
 
 TEST(FileSystemWin32Test, PrivateDirectories) {
-  Folder root;
+  quillmar::testing::TempDir root = unicode_folder();
   auto a = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
   auto b = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
   ASSERT_TRUE(a && b);

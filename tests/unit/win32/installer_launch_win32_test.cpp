@@ -12,7 +12,7 @@
 #include "support/read_file.h"
 #include "unit/win32/wine_process.h"
 
-namespace quillmar::updater {
+namespace quillmar::plugins::updater {
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,4 +222,4 @@ TEST(InstallerLaunchTest, MsiexecFromTheSystemRootInstallsARealPackage) {
 }
 
 }  // namespace
-}  // namespace quillmar::updater
+}  // namespace quillmar::plugins::updater
