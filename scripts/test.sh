@@ -13,8 +13,10 @@ run_tests() {
   shift
   results="Testing/ctest-results.xml"
   status=0
+  # A test that hangs fails after --timeout (tests that need longer set their own) instead of
+  # holding the run until CI gives up on it.
   ctest --test-dir "$dir" --output-on-failure --no-tests=error --output-junit "$results" \
-    -j "$(nproc)" "$@" || status=$?
+    --timeout 300 -j "$(nproc)" "$@" || status=$?
   summary="$dir/$results"
   if ! grep -q 'skipped="0"' "$summary" || ! grep -q 'disabled="0"' "$summary"; then
     echo "test.sh: some tests in $dir did not run (listed above); that fails the run" >&2

@@ -2,13 +2,16 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace quillmar::framework {
 
-// Threads for asynchronous commands and background tasks. Workers are never joined: the process
-// ends with the application, and a task may still be waiting on the network then. Each worker
-// holds the queue it shares with the pool, so destroying the pool only stops handing out work:
-// a running task ends on its own and its worker then stops.
+// Threads for asynchronous commands and background tasks. Destroying the pool stops handing out
+// work: tasks not yet started are dropped, idle workers are joined, and a worker still running a
+// task (one waiting on the network, say) is let go to end on its own, holding the queue it shares
+// with the pool. Joining the idle ones matters on Windows: a thread that ends while the process
+// runs its exit handlers can deadlock the runtime's thread-key clean-up.
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads);
@@ -18,11 +21,14 @@ class WorkerPool {
   ~WorkerPool();
 
   void spawn(std::function<void()> task);
+  // Workers waiting for a task at this moment.
+  unsigned idle_workers() const;
 
   struct Queue;
 
  private:
   std::shared_ptr<Queue> queue_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace quillmar::framework

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 namespace quillmar::framework {
 namespace {
@@ -41,6 +43,33 @@ TEST(WorkerPool, ADestroyedPoolLetsTheRunningTaskEndAndDropsTheQueuedOnes) {
   release.set_value();
   EXPECT_EQ(finished.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_FALSE(queued_ran);
+}
+
+// Set when the thread that touched it has ended.
+std::atomic<bool> worker_thread_ended = false;
+struct ThreadEndSignal {
+  ~ThreadEndSignal() { worker_thread_ended = true; }
+};
+
+TEST(WorkerPool, ADestroyedPoolHasEndedItsIdleWorkers) {
+  // A worker that threw holds the runtime's per-thread exception state; ending it while the
+  // process runs its exit handlers deadlocked the exit on Windows.
+  {
+    WorkerPool pool(1);
+    std::promise<void> done;
+    pool.spawn([&] {
+      thread_local ThreadEndSignal signal;
+      (void)signal;
+      try {
+        throw std::runtime_error("caught on the worker");
+      } catch (const std::runtime_error&) {
+      }
+      done.set_value();
+    });
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    while (pool.idle_workers() != 1) std::this_thread::yield();
+  }
+  EXPECT_TRUE(worker_thread_ended);
 }
 
 }  // namespace
