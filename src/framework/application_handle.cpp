@@ -27,7 +27,7 @@ void ApplicationHandle::run_on_main_thread(std::function<void()> task) const {
   loop->post(std::move(task));
 }
 
-void ApplicationHandle::spawn(std::function<void()> task) const {
+void ApplicationHandle::spawn(std::move_only_function<void()> task) const {
   core_->workers().spawn(std::move(task));
 }
 

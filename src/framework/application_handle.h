@@ -58,7 +58,7 @@ class ApplicationHandle {
   // Runs `task` on the main thread (at once when already there).
   void run_on_main_thread(std::function<void()> task) const;
   // Runs `task` on the worker pool, made on first use.
-  void spawn(std::function<void()> task) const;
+  void spawn(std::move_only_function<void()> task) const;
 
   // Main thread only; null when no window of that label exists.
   platform::Window* window(std::string_view label) const;

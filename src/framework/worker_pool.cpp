@@ -18,7 +18,7 @@ namespace quillmar::framework {
 struct WorkerPool::Queue {
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<std::function<void()>> tasks;
+  std::deque<std::move_only_function<void()>> tasks;
   std::vector<bool> busy;
   bool stopped = false;
 };
@@ -27,7 +27,7 @@ namespace {
 
 // The next task for worker `index`, which counts as busy until it asks again; nullopt once the
 // pool is gone.
-std::optional<std::function<void()>> next_task(WorkerPool::Queue& queue, unsigned index) {
+std::optional<std::move_only_function<void()>> next_task(WorkerPool::Queue& queue, unsigned index) {
   std::unique_lock lock(queue.mutex);
   queue.busy[index] = false;
   queue.ready.wait(lock, [&] { return queue.stopped || !queue.tasks.empty(); });
@@ -69,7 +69,7 @@ WorkerPool::WorkerPool(unsigned threads) : queue_(std::make_shared<Queue>()) {
 }
 
 WorkerPool::~WorkerPool() {
-  std::deque<std::function<void()>> unstarted;
+  std::deque<std::move_only_function<void()>> unstarted;
   std::vector<bool> busy;
   {
     std::lock_guard lock(queue_->mutex);
@@ -94,7 +94,7 @@ unsigned WorkerPool::idle_workers() const {
   return static_cast<unsigned>(std::count(queue_->busy.begin(), queue_->busy.end(), false));
 }
 
-void WorkerPool::spawn(std::function<void()> task) {
+void WorkerPool::spawn(std::move_only_function<void()> task) {
   {
     std::lock_guard lock(queue_->mutex);
     queue_->tasks.push_back(std::move(task));

@@ -20,7 +20,8 @@ class WorkerPool {
   // Drops the tasks not yet started (a responder among them answers as it is dropped).
   ~WorkerPool();
 
-  void spawn(std::function<void()> task);
+  // A task may own what cannot be copied, such as a command's responder.
+  void spawn(std::move_only_function<void()> task);
   // Workers waiting for a task at this moment.
   unsigned idle_workers() const;
 

@@ -1,6 +1,6 @@
 #include "context/application_context.h"
 #include "framework/builtin/builtin_groups.h"
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 
 namespace quillmar::framework {
 namespace {
@@ -11,15 +11,15 @@ constexpr std::string_view kFrameworkVersion = "1.0.0";
 
 Plugin app_group() {
   return framework_plugin(PluginBuilder("app").command_handler(command_table({
-      {"name",
+      {"name", RunsOn::main_thread,
        [](const Invocation& call) -> Result<nlohmann::json> {
          return call.handle.context().package.product_name;
        }},
-      {"version",
+      {"version", RunsOn::main_thread,
        [](const Invocation& call) -> Result<nlohmann::json> {
          return call.handle.context().config.version;
        }},
-      {"framework_version",
+      {"framework_version", RunsOn::main_thread,
        [](const Invocation&) -> Result<nlohmann::json> { return std::string{kFrameworkVersion}; }},
   })));
 }

@@ -2,6 +2,7 @@
 
 #include "framework/builtin/builtin_groups.h"
 #include "framework/channel_data.h"
+#include "framework/command_table.h"
 
 namespace quillmar::framework {
 namespace {
@@ -15,7 +16,7 @@ std::optional<std::uint32_t> number_header(const Invocation& call, std::string_v
   return value;
 }
 
-void fetch(Invocation call, Responder responder) {
+void fetch(const Invocation& call, Responder& responder) {
   auto channel = number_header(call, "quillmar-channel-id");
   auto data = number_header(call, "quillmar-channel-data-id");
   if (!channel || !data) {
@@ -34,14 +35,10 @@ void fetch(Invocation call, Responder responder) {
 }  // namespace
 
 Plugin channel_plugin() {
-  return framework_plugin(
-      PluginBuilder("__channel__").command_handler([](Invocation call, Responder responder) {
-        if (call.command == "fetch") {
-          fetch(std::move(call), std::move(responder));
-        } else {
-          responder.error(command_not_found(call.command));
-        }
-      }));
+  return framework_plugin(PluginBuilder("__channel__")
+                              .command_handler(command_table({
+                                  {"fetch", RunsOn::main_thread, fetch},
+                              })));
 }
 
 }  // namespace quillmar::framework

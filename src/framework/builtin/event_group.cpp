@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "framework/builtin/builtin_groups.h"
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 #include "framework/page_callback.h"
 #include "platform/window.h"
 
@@ -101,10 +101,10 @@ Result<nlohmann::json> emit_to(const Invocation& call) {
 
 Plugin event_group() {
   return framework_plugin(PluginBuilder("event").command_handler(command_table({
-      {"listen", listen},
-      {"unlisten", unlisten},
-      {"emit", emit},
-      {"emit_to", emit_to},
+      {"listen", RunsOn::main_thread, listen},
+      {"unlisten", RunsOn::main_thread, unlisten},
+      {"emit", RunsOn::main_thread, emit},
+      {"emit_to", RunsOn::main_thread, emit_to},
   })));
 }
 

@@ -2,7 +2,7 @@
 
 #include "context/application_context.h"
 #include "framework/builtin/builtin_groups.h"
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 #include "platform/known_folders.h"
 
 namespace quillmar::framework {
@@ -113,9 +113,9 @@ Result<nlohmann::json> resolve_directory(const Invocation& call) {
   auto folder = directory ? platform::folder_from_base_directory(*directory) : std::nullopt;
   if (!folder) return fail("Arguments", "invalid args `directory` for command `resolve_directory`");
   const auto& context = call.handle.context();
-  platform::KnownFolders folders({context.config.identifier,
-                                  std::string{context.package.package_name}, {}},
-                                 platform::process_environment());
+  platform::KnownFolders folders(
+      {context.config.identifier, std::string{context.package.package_name}, {}},
+      platform::process_environment());
   auto base = folders.resolve(*folder);
   if (!base) return std::unexpected(base.error());
   fs::path resolved = *base;
@@ -128,14 +128,14 @@ Result<nlohmann::json> resolve_directory(const Invocation& call) {
 
 Plugin path_group() {
   return framework_plugin(PluginBuilder("path").command_handler(command_table({
-      {"join", join},
-      {"resolve", resolve},
-      {"normalize", normalize},
-      {"basename", basename},
-      {"dirname", dirname},
-      {"extname", extname},
-      {"is_absolute", is_absolute},
-      {"resolve_directory", resolve_directory},
+      {"join", RunsOn::main_thread, join},
+      {"resolve", RunsOn::main_thread, resolve},
+      {"normalize", RunsOn::main_thread, normalize},
+      {"basename", RunsOn::main_thread, basename},
+      {"dirname", RunsOn::main_thread, dirname},
+      {"extname", RunsOn::main_thread, extname},
+      {"is_absolute", RunsOn::main_thread, is_absolute},
+      {"resolve_directory", RunsOn::main_thread, resolve_directory},
   })));
 }
 

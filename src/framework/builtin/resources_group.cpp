@@ -1,5 +1,5 @@
 #include "framework/builtin/builtin_groups.h"
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 #include "framework/resource_table.h"
 
 namespace quillmar::framework {
@@ -31,7 +31,7 @@ Result<nlohmann::json> close(const Invocation& call) {
 Plugin resources_group() {
   return framework_plugin(PluginBuilder("resources")
                               .command_handler(command_table({
-                                  {"close", close},
+                                  {"close", RunsOn::main_thread, close},
                               })));
 }
 

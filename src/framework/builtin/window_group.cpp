@@ -1,5 +1,5 @@
 #include "framework/builtin/builtin_groups.h"
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 #include "platform/window.h"
 
 namespace quillmar::framework {
@@ -27,7 +27,7 @@ Result<platform::Window*> target_window(const Invocation& call) {
   return window;
 }
 
-SyncCommand on_window(WindowQuery query) {
+auto on_window(WindowQuery query) {
   return [query = std::move(query)](const Invocation& call) -> Result<nlohmann::json> {
     auto window = target_window(call);
     if (!window) return std::unexpected(window.error());
@@ -39,62 +39,46 @@ SyncCommand on_window(WindowQuery query) {
 
 Plugin window_group() {
   using W = platform::Window;
-  return framework_plugin(PluginBuilder("window")
-                              .command_handler(command_table({
-                                  {"title",
-                                   on_window([](W& w) -> nlohmann::json { return w.title(); })},
-                                  {"is_maximized", on_window([](W& w) -> nlohmann::json {
-                                     return w.is_maximized();
-                                   })},
-                                  {"is_visible", on_window([](W& w) -> nlohmann::json {
-                                     return w.is_visible();
-                                   })},
-                                  {"is_focused", on_window([](W& w) -> nlohmann::json {
-                                     return w.is_focused();
-                                   })},
-                                  {"is_decorated", on_window([](W& w) -> nlohmann::json {
-                                     return w.is_decorated();
-                                   })},
-                                  {"is_resizable", on_window([](W& w) -> nlohmann::json {
-                                     return w.is_resizable();
-                                   })},
-                                  {"inner_size",
-                                   on_window([](W& w) { return size_json(w.inner_size()); })},
-                                  {"outer_size",
-                                   on_window([](W& w) { return size_json(w.outer_size()); })},
-                                  {"inner_position", on_window([](W& w) {
-                                     return position_json(w.inner_position());
-                                   })},
-                                  {"outer_position", on_window([](W& w) {
-                                     return position_json(w.outer_position());
-                                   })},
-                                  {"scale_factor", on_window(
-                                                       [](W& w) -> nlohmann::
-                                                                    json {
-                                                                      return w.scale_factor();
-                                                                    })},
-                                  {"theme",
-                                   on_window([](W& w) -> nlohmann::json { return w.theme(); })},
-                                  {"internal_toggle_maximize", on_window(
-                                                                   [](W& w) -> nlohmann::
-                                                                                json {
-                                                                                  w.toggle_maximize();
-                                                                                  return nullptr;
-                                                                                })},
-                                  {"get_all_windows",
-                                   [](const Invocation& call) -> Result<nlohmann::json> {
-                                     auto labels = nlohmann::json::array();
-                                     for (auto* window : call.handle.windows())
-                                       labels.push_back(window->label());
-                                     return labels;
-                                   }},
-                              })));
+  return framework_plugin(PluginBuilder("window").command_handler(command_table({
+      {"title", RunsOn::main_thread, on_window([](W& w) -> nlohmann::json { return w.title(); })},
+      {"is_maximized", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.is_maximized(); })},
+      {"is_visible", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.is_visible(); })},
+      {"is_focused", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.is_focused(); })},
+      {"is_decorated", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.is_decorated(); })},
+      {"is_resizable", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.is_resizable(); })},
+      {"inner_size", RunsOn::main_thread,
+       on_window([](W& w) { return size_json(w.inner_size()); })},
+      {"outer_size", RunsOn::main_thread,
+       on_window([](W& w) { return size_json(w.outer_size()); })},
+      {"inner_position", RunsOn::main_thread,
+       on_window([](W& w) { return position_json(w.inner_position()); })},
+      {"outer_position", RunsOn::main_thread,
+       on_window([](W& w) { return position_json(w.outer_position()); })},
+      {"scale_factor", RunsOn::main_thread,
+       on_window([](W& w) -> nlohmann::json { return w.scale_factor(); })},
+      {"theme", RunsOn::main_thread, on_window([](W& w) -> nlohmann::json { return w.theme(); })},
+      {"internal_toggle_maximize", RunsOn::main_thread, on_window([](W& w) -> nlohmann::json {
+         w.toggle_maximize();
+         return nullptr;
+       })},
+      {"get_all_windows", RunsOn::main_thread,
+       [](const Invocation& call) -> Result<nlohmann::json> {
+         auto labels = nlohmann::json::array();
+         for (auto* window : call.handle.windows()) labels.push_back(window->label());
+         return labels;
+       }},
+  })));
 }
 
 Plugin webview_group() {
   using W = platform::Window;
   return framework_plugin(PluginBuilder("webview").command_handler(command_table({
-      {"get_all_webviews",
+      {"get_all_webviews", RunsOn::main_thread,
        [](const Invocation& call) -> Result<nlohmann::json> {
          auto list = nlohmann::json::array();
          for (auto* window : call.handle.windows()) {
@@ -102,9 +86,11 @@ Plugin webview_group() {
          }
          return list;
        }},
-      {"webview_size", on_window([](W& w) { return size_json(w.webview_size()); })},
-      {"webview_position", on_window([](W& w) { return position_json(w.webview_position()); })},
-      {"internal_toggle_devtools", on_window([](W& w) -> nlohmann::json {
+      {"webview_size", RunsOn::main_thread,
+       on_window([](W& w) { return size_json(w.webview_size()); })},
+      {"webview_position", RunsOn::main_thread,
+       on_window([](W& w) { return position_json(w.webview_position()); })},
+      {"internal_toggle_devtools", RunsOn::main_thread, on_window([](W& w) -> nlohmann::json {
          w.toggle_devtools();
          return nullptr;
        })},

@@ -1,6 +1,7 @@
 #include "plugins/dialog/dialog_commands.h"
 
 #include "framework/application_handle.h"
+#include "framework/command_table.h"
 #include "platform/file_dialog.h"
 #include "plugins/dialog/dialog_facility.h"
 
@@ -50,60 +51,63 @@ platform::FileDialogRequest file_request(platform::FileDialogMode mode,
   return request;
 }
 
-void ask_on_worker(framework::Invocation& call, framework::Responder responder,
-                   MessageDialogBuilder builder, bool answer_with_boolean) {
-  auto shared = std::make_shared<framework::Responder>(std::move(responder));
-  call.handle.spawn([builder = std::move(builder), shared, answer_with_boolean] {
-    auto answer = builder.blocking_show();
-    if (!answer) return shared->error(answer.error().message());
-    if (answer_with_boolean) return shared->json(*answer);
-    shared->json(nullptr);
-  });
+// The answer of a message question: the button as a boolean, or null when it has only one.
+Result<nlohmann::json> ask_question(const framework::Invocation& call,
+                                    platform::MessageButtons buttons, const char* accept,
+                                    const char* reject, bool answer_with_boolean) {
+  const auto& facility = call.handle.state<DialogFacility>();
+  auto answer = question_from(facility, call.args(), buttons, accept, reject).blocking_show();
+  if (!answer) return std::unexpected(answer.error());
+  if (answer_with_boolean) return *answer;
+  return nullptr;
 }
 
-void pick_files(framework::Invocation& call, framework::Responder responder,
-                platform::FileDialogMode mode) {
+Result<nlohmann::json> message(const framework::Invocation& call) {
+  return ask_question(call, platform::MessageButtons::ok, "okButtonLabel", nullptr, false);
+}
+
+Result<nlohmann::json> ask(const framework::Invocation& call) {
+  return ask_question(call, platform::MessageButtons::yes_no, "yesButtonLabel", "noButtonLabel",
+                      true);
+}
+
+Result<nlohmann::json> confirm(const framework::Invocation& call) {
+  return ask_question(call, platform::MessageButtons::ok_cancel, "okButtonLabel",
+                      "cancelButtonLabel", true);
+}
+
+Result<nlohmann::json> pick_files(const framework::Invocation& call,
+                                  platform::FileDialogMode mode) {
   const nlohmann::json& args = call.args();
   auto options = args.contains("options") ? args.at("options") : nlohmann::json::object();
   auto request = file_request(mode, options);
   const auto& facility = call.handle.state<DialogFacility>();
-  auto shared = std::make_shared<framework::Responder>(std::move(responder));
-  call.handle.spawn([&facility, request = std::move(request), shared] {
-    auto picked = facility.pick_files(request);
-    if (!picked) return shared->error(picked.error().message());
-    if (picked->empty()) return shared->json(nullptr);
-    if (!request.multiple) return shared->json(picked->front());
-    shared->json(*picked);
-  });
+  auto picked = facility.pick_files(request);
+  if (!picked) return std::unexpected(picked.error());
+  if (picked->empty()) return nullptr;
+  if (!request.multiple) return picked->front();
+  return *picked;
+}
+
+Result<nlohmann::json> open(const framework::Invocation& call) {
+  return pick_files(call, platform::FileDialogMode::open);
+}
+
+Result<nlohmann::json> save(const framework::Invocation& call) {
+  return pick_files(call, platform::FileDialogMode::save);
 }
 
 }  // namespace
 
-void answer_dialog_command(framework::Invocation call, framework::Responder responder) {
-  const auto& facility = call.handle.state<DialogFacility>();
-  const auto& args = call.args();
-  if (call.command == "message") {
-    auto question =
-        question_from(facility, args, platform::MessageButtons::ok, "okButtonLabel", nullptr);
-    return ask_on_worker(call, std::move(responder), std::move(question), false);
-  }
-  if (call.command == "ask") {
-    auto question = question_from(facility, args, platform::MessageButtons::yes_no,
-                                  "yesButtonLabel", "noButtonLabel");
-    return ask_on_worker(call, std::move(responder), std::move(question), true);
-  }
-  if (call.command == "confirm") {
-    auto question = question_from(facility, args, platform::MessageButtons::ok_cancel,
-                                  "okButtonLabel", "cancelButtonLabel");
-    return ask_on_worker(call, std::move(responder), std::move(question), true);
-  }
-  if (call.command == "open") {
-    return pick_files(call, std::move(responder), platform::FileDialogMode::open);
-  }
-  if (call.command == "save") {
-    return pick_files(call, std::move(responder), platform::FileDialogMode::save);
-  }
-  responder.error(framework::command_not_found(call.command));
+framework::CommandHandler page_commands() {
+  using framework::RunsOn;
+  return framework::command_table({
+      {"message", RunsOn::worker, message},
+      {"ask", RunsOn::worker, ask},
+      {"confirm", RunsOn::worker, confirm},
+      {"open", RunsOn::worker, open},
+      {"save", RunsOn::worker, save},
+  });
 }
 
 }  // namespace quillmar::plugins::dialog

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/invocation.h"
-#include "framework/responder.h"
+#include "framework/plugin.h"
 
 namespace quillmar::plugins::dialog {
 
 // "message", "ask", "confirm", "open" and "save". The questions block a worker until answered,
 // never the main thread.
-void answer_dialog_command(framework::Invocation call, framework::Responder responder);
+framework::CommandHandler page_commands();
 
 }  // namespace quillmar::plugins::dialog

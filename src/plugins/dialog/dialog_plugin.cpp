@@ -24,7 +24,7 @@ void close_facility(framework::ApplicationHandle& app) {
 Result<framework::Plugin> make_dialog_plugin() {
   return framework::PluginBuilder("dialog")
       .page_script(scripts::dialog_alert)
-      .command_handler(dialog::answer_dialog_command)
+      .command_handler(dialog::page_commands())
       .setup(setup)
       .on_exit(close_facility)
       .build();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/error.h"
 #include "plugins/fs/command_args.h"
 #include "plugins/fs/fs_request.h"
@@ -9,6 +11,11 @@ namespace quillmar::plugins::fs {
 // One function per page command; each reads its argument object (or raw body and headers) and
 // gives the answer the page script expects.
 using CommandFunction = Result<FsAnswer> (*)(CommandContext&, const FsRequest&);
+
+struct FsCommand {
+  std::string_view name;
+  CommandFunction run;
+};
 
 // Reading whole files and lines.
 Result<FsAnswer> read_file(CommandContext& context, const FsRequest& request);

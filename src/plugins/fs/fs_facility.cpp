@@ -9,12 +9,7 @@
 namespace quillmar::plugins::fs {
 namespace {
 
-struct Command {
-  std::string_view name;
-  CommandFunction run;
-};
-
-constexpr std::array<Command, 24> kCommands{{
+constexpr std::array<FsCommand, 24> kCommands{{
     {"copy_file", copy_file},
     {"create", create},
     {"exists", exists},
@@ -41,12 +36,6 @@ constexpr std::array<Command, 24> kCommands{{
     {"close", close},
 }};
 
-constexpr auto kNames = [] {
-  std::array<std::string_view, kCommands.size()> names{};
-  for (std::size_t i = 0; i < kCommands.size(); ++i) names[i] = kCommands[i].name;
-  return names;
-}();
-
 }  // namespace
 
 Result<FsSettings> parse_fs_settings(const nlohmann::json& section) {
@@ -69,24 +58,27 @@ FsFacility::FsFacility(FsSettings settings, platform::KnownFolders folders, Scop
             std::move(scope)),
       resources_(std::move(resources)) {}
 
-std::span<const std::string_view> FsFacility::command_names() {
-  return kNames;
+std::span<const FsCommand> FsFacility::commands() {
+  return kCommands;
 }
 
 Result<FsAnswer> FsFacility::invoke(std::string_view command, const FsRequest& request) {
   for (const auto& known : kCommands) {
-    if (known.name != command) continue;
-    CommandContext context{gate_, *resources_};
-    try {
-      return known.run(context, request);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& error) {
-      // The working folder gone, a path too long for the library: still an answer, not a crash.
-      return fail("Io", std::string(command) + " failed: " + error.what());
-    }
+    if (known.name == command) return run(known, request);
   }
   return fail("Command", "Command " + std::string(command) + " not found");
+}
+
+Result<FsAnswer> FsFacility::run(const FsCommand& command, const FsRequest& request) {
+  CommandContext context{gate_, *resources_};
+  try {
+    return command.run(context, request);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    // The working folder gone, a path too long for the library: still an answer, not a crash.
+    return fail("Io", std::string(command.name) + " failed: " + error.what());
+  }
 }
 
 void FsFacility::allow_dropped(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "platform/known_folders.h"
+#include "plugins/fs/fs_commands.h"
 #include "plugins/fs/fs_request.h"
 #include "plugins/fs/path_gate.h"
 #include "plugins/fs/resource_table.h"
@@ -31,11 +32,12 @@ class FsFacility {
   FsFacility(FsSettings settings, platform::KnownFolders folders, ScopeSource scope,
              std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>());
 
-  // The 24 command names this facility answers.
-  static std::span<const std::string_view> command_names();
+  // The 24 commands this facility answers.
+  static std::span<const FsCommand> commands();
 
-  // Runs one command. An unknown name is "Command <name> not found".
+  // Runs the command named `command`. An unknown name is "Command <name> not found".
   Result<FsAnswer> invoke(std::string_view command, const FsRequest& request);
+  Result<FsAnswer> run(const FsCommand& command, const FsRequest& request);
 
   // Drag and drop: a dropped file becomes reachable exactly, a dropped folder recursively.
   void allow_dropped(const std::filesystem::path& path);

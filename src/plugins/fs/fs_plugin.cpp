@@ -1,9 +1,10 @@
 #include "plugins/fs/fs_plugin.h"
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "context/application_context.h"
+#include "framework/command_table.h"
 #include "framework/resource_table.h"
 #include "plugins/fs/fs_facility.h"
 #include "plugins/fs/fs_global_scope.h"
@@ -32,11 +33,6 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sect
   return {};
 }
 
-bool is_fs_command(std::string_view command) {
-  auto names = fs::FsFacility::command_names();
-  return std::find(names.begin(), names.end(), command) != names.end();
-}
-
 fs::FsRequest request_of(const framework::Invocation& call) {
   fs::FsRequest request;
   if (std::holds_alternative<nlohmann::json>(call.body)) request.args = call.args();
@@ -45,9 +41,11 @@ fs::FsRequest request_of(const framework::Invocation& call) {
   return request;
 }
 
-void answer(fs::FsFacility& facility, const framework::Invocation& call,
+void answer(const fs::FsCommand& command, const framework::Invocation& call,
             framework::Responder& responder) {
-  auto answered = facility.invoke(call.command, request_of(call));
+  auto facility = call.handle.try_state<fs::FsFacility>();
+  if (!facility) return responder.error("the fs plugin was not set up");
+  auto answered = facility->run(command, request_of(call));
   if (!answered) {
     responder.reply(std::unexpected(answered.error()));
   } else if (auto* bytes = std::get_if<fs::Bytes>(&*answered)) {
@@ -58,21 +56,16 @@ void answer(fs::FsFacility& facility, const framework::Invocation& call,
 }
 
 // File work can wait on the disk, so it runs on the worker pool, never on the main thread.
-void handle_command(framework::Invocation call, framework::Responder responder) {
-  if (!is_fs_command(call.command)) {
-    responder.error(framework::command_not_found(call.command));
-    return;
+framework::CommandHandler page_commands() {
+  std::vector<framework::CommandEntry> entries;
+  for (const auto& command : fs::FsFacility::commands()) {
+    entries.emplace_back(
+        command.name, framework::RunsOn::worker,
+        [&command](const framework::Invocation& call, framework::Responder& responder) {
+          answer(command, call, responder);
+        });
   }
-  auto facility = call.handle.try_state<fs::FsFacility>();
-  if (!facility) {
-    responder.error("the fs plugin was not set up");
-    return;
-  }
-  auto handle = call.handle;
-  // Shared, because a task must be copyable and the responder is not.
-  auto work = std::make_shared<std::pair<framework::Invocation, framework::Responder>>(
-      std::move(call), std::move(responder));
-  handle.spawn([facility, work] { answer(*facility, work->first, work->second); });
+  return framework::command_table(std::move(entries));
 }
 
 void allow_dropped(framework::ApplicationHandle& app, const framework::DragDropEvent& event) {
@@ -85,7 +78,7 @@ void allow_dropped(framework::ApplicationHandle& app, const framework::DragDropE
 
 Result<framework::Plugin> make_fs_plugin() {
   return framework::PluginBuilder(std::string{kPluginName})
-      .command_handler(handle_command)
+      .command_handler(page_commands())
       .setup(setup)
       .on_drag_drop(allow_dropped)
       .build();

@@ -2,39 +2,42 @@
 
 #include <limits>
 
+#include "framework/command_table.h"
+
 namespace quillmar::plugins {
 namespace {
 
-void answer(framework::Invocation call, framework::Responder responder) {
-  if (call.command == "exit") {
-    const auto& args = call.args();
-    int code = 0;
-    if (auto found = args.find("code"); found != args.end() && !found->is_null()) {
-      if (!found->is_number_integer() ||
-          found->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
-          found->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-        responder.error("invalid args `code` for command `exit`: expected a 32-bit integer");
-        return;
-      }
-      code = static_cast<int>(found->get<std::int64_t>());
+// Both answer before they act: once the application ends, no answer reaches the page.
+void exit_process(const framework::Invocation& call, framework::Responder& responder) {
+  const auto& args = call.args();
+  int code = 0;
+  if (auto found = args.find("code"); found != args.end() && !found->is_null()) {
+    if (!found->is_number_integer() ||
+        found->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+        found->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+      responder.error("invalid args `code` for command `exit`: expected a 32-bit integer");
+      return;
     }
-    responder.json(nullptr);
-    call.handle.exit(code);
-    return;
+    code = static_cast<int>(found->get<std::int64_t>());
   }
-  if (call.command == "restart") {
-    responder.json(nullptr);
-    call.handle.restart();
-    return;
-  }
-  responder.error(framework::command_not_found(call.command));
+  responder.json(nullptr);
+  call.handle.exit(code);
+}
+
+void restart_process(const framework::Invocation& call, framework::Responder& responder) {
+  responder.json(nullptr);
+  call.handle.restart();
 }
 
 }  // namespace
 
 Result<framework::Plugin> make_process_plugin() {
-  auto plugin = framework::PluginBuilder("process").command_handler(answer).build();
-  return plugin;
+  return framework::PluginBuilder("process")
+      .command_handler(framework::command_table({
+          {"exit", framework::RunsOn::main_thread, exit_process},
+          {"restart", framework::RunsOn::main_thread, restart_process},
+      }))
+      .build();
 }
 
 }  // namespace quillmar::plugins

@@ -1,6 +1,6 @@
 #include "plugins/shell/shell_plugin.h"
 
-#include "framework/builtin/command_table.h"
+#include "framework/command_table.h"
 #include "platform/link_opener.h"
 #include "platform/process.h"
 #include "plugins/shell/open_policy.h"
@@ -80,11 +80,11 @@ Result<framework::Plugin> make_shell_plugin() {
   return framework::PluginBuilder("shell")
       .page_script(scripts::shell_links)
       .command_handler(framework::command_table({
-          {"execute", refuse_program},
-          {"spawn", refuse_program},
-          {"stdin_write", stdin_write},
-          {"kill", kill},
-          {"open", open},
+          {"execute", framework::RunsOn::main_thread, refuse_program},
+          {"spawn", framework::RunsOn::main_thread, refuse_program},
+          {"stdin_write", framework::RunsOn::main_thread, stdin_write},
+          {"kill", framework::RunsOn::main_thread, kill},
+          {"open", framework::RunsOn::main_thread, open},
       }))
       .setup([](framework::ApplicationHandle& app, const nlohmann::json&) -> Result<void> {
         app.manage(std::make_shared<ShellState>());

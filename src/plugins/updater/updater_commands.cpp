@@ -4,6 +4,7 @@
 
 #include "framework/application_handle.h"
 #include "framework/channel.h"
+#include "framework/command_table.h"
 #include "framework/resource_table.h"
 #include "plugins/updater/updater_plugin.h"
 
@@ -150,27 +151,15 @@ Result<nlohmann::json> download_and_install(const framework::Invocation& call) {
   return nullptr;
 }
 
-using Command = Result<nlohmann::json> (*)(const framework::Invocation&);
-
-Command command_named(std::string_view name) {
-  if (name == "check") return check;
-  if (name == "download") return download;
-  if (name == "install") return install;
-  if (name == "download_and_install") return download_and_install;
-  return nullptr;
-}
-
 }  // namespace
 
-void answer(framework::Invocation call, framework::Responder responder) {
-  auto command = command_named(call.command);
-  if (command == nullptr) return responder.error(framework::command_not_found(call.command));
-  auto shared = std::make_shared<framework::Responder>(std::move(responder));
-  auto handle = call.handle;
-  handle.spawn([call = std::make_shared<framework::Invocation>(std::move(call)), shared, command] {
-    auto answer = command(*call);
-    if (!answer) return shared->error(answer.error().message());
-    shared->json(std::move(*answer));
+framework::CommandHandler page_commands() {
+  using framework::RunsOn;
+  return framework::command_table({
+      {"check", RunsOn::worker, check},
+      {"download", RunsOn::worker, download},
+      {"install", RunsOn::worker, install},
+      {"download_and_install", RunsOn::worker, download_and_install},
   });
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/invocation.h"
-#include "framework/responder.h"
+#include "framework/plugin.h"
 
 namespace quillmar::plugins::updater {
 
 // "check", "download", "install" and "download_and_install" for the page. Each runs on the
 // worker pool; offers and verified packages are page resources.
-void answer(framework::Invocation call, framework::Responder responder);
+framework::CommandHandler page_commands();
 
 }  // namespace quillmar::plugins::updater

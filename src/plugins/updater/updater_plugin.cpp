@@ -24,7 +24,10 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sett
 }  // namespace
 
 Result<framework::Plugin> make_updater_plugin() {
-  return framework::PluginBuilder("updater").command_handler(updater::answer).setup(setup).build();
+  return framework::PluginBuilder("updater")
+      .command_handler(updater::page_commands())
+      .setup(setup)
+      .build();
 }
 
 Result<updater::Updater> build_updater(const framework::ApplicationHandle& app) {

@@ -40,8 +40,7 @@ void throwing_handler(Invocation call, Responder responder) {
   } else if (call.command == "out_of_memory") {
     throw std::bad_alloc();
   } else if (call.command == "in_task") {
-    auto held = std::make_shared<Responder>(std::move(responder));
-    call.handle.spawn([held] { throw std::runtime_error("task failed"); });
+    call.handle.spawn([held = std::move(responder)] { throw std::runtime_error("task failed"); });
   }
 }
 

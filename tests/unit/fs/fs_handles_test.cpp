@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -180,10 +182,13 @@ TEST_F(HandlesTest, ResourcesFromManyThreads) {
 }
 
 TEST(FacilityTest, AnswersItsCommandsOnly) {
-  auto names = FsFacility::command_names();
-  EXPECT_EQ(names.size(), 24u);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "close"), 1);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "watch"), 0);
+  auto commands = FsFacility::commands();
+  auto named = [&](std::string_view name) {
+    return std::ranges::count(commands, name, &FsCommand::name);
+  };
+  EXPECT_EQ(commands.size(), 24u);
+  EXPECT_EQ(named("close"), 1);
+  EXPECT_EQ(named("watch"), 0);
   TempHome home;
   FsFacility facility({}, home.folders(), [] { return global_fs_scope(); });
   auto watch = facility.invoke("watch", {});
