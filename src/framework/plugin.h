@@ -24,8 +24,8 @@ struct DragDropEvent {
   std::vector<std::filesystem::path> paths;
 };
 
-// Answers the plugin's commands. Runs on the main thread; a slow command moves the responder
-// into a task (ApplicationHandle::spawn) and answers from there.
+// Answers the plugin's commands. Runs on the main thread; command_table() makes one that runs
+// each command on the main thread or on a worker, as its entry says.
 using CommandHandler = std::function<void(Invocation, Responder)>;
 // Runs once while the application is built, with the plugin's settings section (or null).
 using SetupStep = std::function<Result<void>(ApplicationHandle&, const nlohmann::json& settings)>;
@@ -60,7 +60,7 @@ class Plugin {
 // Usage:
 //   auto plugin = PluginBuilder("shell")
 //                     .page_script(scripts::shell_links)
-//                     .command_handler(answer_shell_command)
+//                     .command_handler(command_table({{"open", RunsOn::main_thread, open}}))
 //                     .setup([](ApplicationHandle& app, const nlohmann::json&) -> Result<void> {
 //                       app.manage(ShellState{});
 //                       return {};

@@ -35,9 +35,10 @@ class FsFacility {
   // The 24 commands this facility answers.
   static std::span<const FsCommand> commands();
 
+  // Runs one of commands(); an exception it throws becomes an "Io" error answer.
+  Result<FsAnswer> run(const FsCommand& command, const FsRequest& request);
   // Runs the command named `command`. An unknown name is "Command <name> not found".
   Result<FsAnswer> invoke(std::string_view command, const FsRequest& request);
-  Result<FsAnswer> run(const FsCommand& command, const FsRequest& request);
 
   // Drag and drop: a dropped file becomes reachable exactly, a dropped folder recursively.
   void allow_dropped(const std::filesystem::path& path);

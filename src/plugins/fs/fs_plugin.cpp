@@ -45,14 +45,7 @@ void answer(const fs::FsCommand& command, const framework::Invocation& call,
             framework::Responder& responder) {
   auto facility = call.handle.try_state<fs::FsFacility>();
   if (!facility) return responder.error("the fs plugin was not set up");
-  auto answered = facility->run(command, request_of(call));
-  if (!answered) {
-    responder.reply(std::unexpected(answered.error()));
-  } else if (auto* bytes = std::get_if<fs::Bytes>(&*answered)) {
-    responder.bytes(std::move(*bytes));
-  } else {
-    responder.json(std::get<nlohmann::json>(std::move(*answered)));
-  }
+  responder.reply(facility->run(command, request_of(call)));
 }
 
 // File work can wait on the disk, so it runs on the worker pool, never on the main thread.
