@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "context/access_authority.h"
 #include "context/app_config.h"
 #include "context/asset_provider.h"
 #include "context/package_identity.h"
-#include "framework/access/access_authority.h"
 
 namespace quillmar::context {
 
@@ -32,7 +32,7 @@ struct ApplicationContext {
   std::optional<std::vector<std::uint8_t>> app_icon;
   std::optional<RgbaImage> default_window_icon;
   AssetProvider assets;
-  framework::AccessAuthority access;
+  AccessAuthority access;
   std::optional<std::vector<GlobalPageScript>> global_scripts;
 };
 

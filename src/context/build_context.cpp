@@ -65,7 +65,7 @@ ApplicationContext build_context() {
   auto package = build_identity();
   auto catalogues = build_catalogue_map();
   auto table = build_access_table(compiled::remote_origin());
-  framework::AccessAuthority access{std::move(catalogues), std::move(table)};
+  AccessAuthority access{std::move(catalogues), std::move(table)};
   return ApplicationContext{
       std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
       std::move(access), build_global_scripts()};
