@@ -10,6 +10,7 @@
 #include "context/app_config.h"
 #include "context/asset_provider.h"
 #include "context/package_identity.h"
+#include "context/variant_config.h"
 
 namespace quillmar::context {
 
@@ -34,6 +35,7 @@ struct ApplicationContext {
   AssetProvider assets;
   AccessAuthority access;
   std::optional<std::vector<GlobalPageScript>> global_scripts;
+  VariantConfig variant;
 };
 
 // Builds the whole context from the compiled-in configuration. Runs on the context thread; a
