@@ -252,7 +252,6 @@ def render(config, extra_root_pem: str, test_hooks: bool) -> str:
         '#include "context/compiled_config.h"',
         "",
         "#include <cstdint>",
-        "#include <cstdlib>",
         "#include <string>",
         "",
         "namespace quillmar::context::compiled {",
@@ -297,13 +296,7 @@ def render(config, extra_root_pem: str, test_hooks: bool) -> str:
     out.append("  return settings;")
     out.append("}")
     out.append("")
-    if test_hooks:
-        out.append("bool test_fault(std::string_view point) {")
-        out.append('  const char* requested = std::getenv("QUILLMAR_TEST_FAULT");')
-        out.append("  return requested != nullptr && point == requested;")
-        out.append("}")
-    else:
-        out.append("bool test_fault(std::string_view) { return false; }")
+    out.append(f"bool test_hooks() {{ return {'true' if test_hooks else 'false'}; }}")
     out.append("")
     out.append("}  // namespace quillmar::context::compiled")
     return "\n".join(out) + "\n"

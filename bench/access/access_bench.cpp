@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "context/access_authority.h"
 #include "context/application_context.h"
 #include "context/compiled_config.h"
-#include "framework/access/access_authority.h"
 
 namespace quillmar {
 namespace {
 
-const framework::AccessAuthority& authority() {
-  static const framework::AccessAuthority built{
+const context::AccessAuthority& authority() {
+  static const context::AccessAuthority built{
       context::CatalogueMap{}, context::build_access_table(context::compiled::remote_origin())};
   return built;
 }
@@ -23,13 +23,13 @@ std::string service_address() {
 }
 
 // As the bridge makes it: classified, with the parsed address.
-framework::CallerOrigin service_page() {
-  return framework::classify_caller(service_address(), framework::CallerRules{});
+context::CallerOrigin service_page() {
+  return context::classify_caller(service_address(), context::CallerRules{});
 }
 
 // Address text only: the decision parses it itself.
-framework::CallerOrigin service_address_only() {
-  return {framework::Caller::remote, service_address()};
+context::CallerOrigin service_address_only() {
+  return {context::Caller::remote, service_address()};
 }
 
 // The reference: the same keys in a plain std::map<std::string, ...> with its list sizes.

@@ -2,15 +2,16 @@
 
 #include "app/self_update.h"
 #include "base/fatal.h"
-#include "context/compiled_config.h"
+#include "context/application_context.h"
 
 namespace quillmar::app {
 
 Result<void> on_setup(framework::ApplicationHandle& app) {
-  if (context::compiled::test_fault("setup-hook")) {
+  const auto& faults = app.context().variant.test_faults;
+  if (faults.requested("setup-hook")) {
     return fail("TestFault", "setup hook failed on request");
   }
-  if (context::compiled::test_fault("main-thread-stop")) {
+  if (faults.requested("main-thread-stop")) {
     base::fatal_stop("the start-up hook", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
   }
   // Detached: nobody waits for the task, and the window serves the page meanwhile.

@@ -6,10 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "context/access_authority.h"
 #include "context/app_config.h"
 #include "context/asset_provider.h"
 #include "context/package_identity.h"
-#include "framework/access/access_authority.h"
+#include "context/variant_config.h"
 
 namespace quillmar::context {
 
@@ -32,8 +33,9 @@ struct ApplicationContext {
   std::optional<std::vector<std::uint8_t>> app_icon;
   std::optional<RgbaImage> default_window_icon;
   AssetProvider assets;
-  framework::AccessAuthority access;
+  AccessAuthority access;
   std::optional<std::vector<GlobalPageScript>> global_scripts;
+  VariantConfig variant;
 };
 
 // Builds the whole context from the compiled-in configuration. Runs on the context thread; a

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <utility>
 
 #include "context/access_table.h"
@@ -54,10 +55,22 @@ PackageIdentity build_identity() {
                          compiled::authors(), compiled::description(), compiled::package_name()};
 }
 
+// The fault is read once, here; a build without test hooks never looks at the environment.
+TestFaults build_test_faults() {
+  if (!compiled::test_hooks()) return {};
+  const char* requested = std::getenv("QUILLMAR_TEST_FAULT");
+  return requested ? TestFaults{requested} : TestFaults{};
+}
+
+VariantConfig build_variant() {
+  return VariantConfig{compiled::extra_root_certificate(), build_test_faults()};
+}
+
 }  // namespace
 
 ApplicationContext build_context() {
-  if (compiled::test_fault("context")) {
+  auto variant = build_variant();
+  if (variant.test_faults.requested("context")) {
     fatal_in_context_build("test fault", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
   }
   auto config = build_config();
@@ -65,10 +78,10 @@ ApplicationContext build_context() {
   auto package = build_identity();
   auto catalogues = build_catalogue_map();
   auto table = build_access_table(compiled::remote_origin());
-  framework::AccessAuthority access{std::move(catalogues), std::move(table)};
+  AccessAuthority access{std::move(catalogues), std::move(table)};
   return ApplicationContext{
-      std::move(config), std::move(package),    std::nullopt, default_window_icon(), assets,
-      std::move(access), build_global_scripts()};
+      std::move(config), std::move(package),     std::nullopt,      default_window_icon(), assets,
+      std::move(access), build_global_scripts(), std::move(variant)};
 }
 
 }  // namespace quillmar::context

@@ -35,8 +35,7 @@ bool tray_icon();
 // empty in production.
 std::string_view extra_root_certificate();
 
-// True only in test variants, where the named fault was requested (QUILLMAR_TEST_FAULT).
-// Production builds return false without looking at anything.
-bool test_fault(std::string_view point);
+// True only in test variants, which honour QUILLMAR_TEST_FAULT.
+bool test_hooks();
 
 }  // namespace quillmar::context::compiled

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "base/fatal.h"
-#include "context/compiled_config.h"
 #include "framework/application_core.h"
 #include "framework/bridge_dispatch.h"
 #include "framework/bridge_token.h"
@@ -63,7 +62,7 @@ platform::WebViewOptions webview_options(const ApplicationHandle& handle) {
   };
   options.folders = {
       handle.context().config.identifier, std::string{handle.context().package.package_name}, {}};
-  options.extra_root_pem = std::string{context::compiled::extra_root_certificate()};
+  options.extra_root_pem = std::string{handle.context().variant.extra_root_certificate};
   return options;
 }
 

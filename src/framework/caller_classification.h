@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "framework/access/caller_origin.h"
+#include "context/caller_origin.h"
 
 namespace quillmar::framework {
 
@@ -12,7 +12,7 @@ namespace quillmar::framework {
 // frame of the top-level origin calls with the full top-level address; a frame of another
 // origin is classified by its own origin; an opaque or missing origin is a remote caller whose
 // address no pattern matches.
-CallerOrigin classify_caller(std::optional<std::string_view> request_origin,
-                             std::string_view webview_uri);
+context::CallerOrigin classify_caller(std::optional<std::string_view> request_origin,
+                                      std::string_view webview_uri);
 
 }  // namespace quillmar::framework

@@ -8,9 +8,9 @@ constexpr std::string_view kChannelFetchKey = "plugin:__channel__|fetch";
 
 }  // namespace
 
-AccessGate AccessGate::of(const AccessAuthority& authority) {
+AccessGate AccessGate::of(const context::AccessAuthority& authority) {
   return AccessGate{[&authority](std::string_view key, std::string_view window,
-                                 std::string_view webview, const CallerOrigin& origin) {
+                                 std::string_view webview, const context::CallerOrigin& origin) {
                       return authority.resolve(key, window, webview, origin);
                     },
                     [&authority] { return authority.has_app_catalogue(); }};

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "context/access_authority.h"
 #include "context/access_table.h"
-#include "framework/access/access_authority.h"
-#include "framework/access/caller_origin.h"
+#include "context/caller_origin.h"
 #include "framework/invocation.h"
 #include "framework/plugin_set.h"
 #include "framework/responder.h"
@@ -19,11 +19,11 @@ namespace quillmar::framework {
 struct AccessGate {
   std::function<Result<std::vector<context::AccessEntry>>(
       std::string_view key, std::string_view window_label, std::string_view webview_label,
-      const CallerOrigin& origin)>
+      const context::CallerOrigin& origin)>
       resolve;
   std::function<bool()> has_app_catalogue;
 
-  static AccessGate of(const AccessAuthority& authority);
+  static AccessGate of(const context::AccessAuthority& authority);
 };
 
 struct CommandCall {
@@ -32,7 +32,7 @@ struct CommandCall {
   Headers headers;
   std::string window_label;
   std::string webview_label;
-  CallerOrigin origin;
+  context::CallerOrigin origin;
 };
 
 // The road of one page command: the access test (every "plugin:" key but the channel plugin's

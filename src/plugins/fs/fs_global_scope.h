@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/access/access_authority.h"
+#include "context/access_authority.h"
 #include "plugins/fs/fs_scope.h"
 
 namespace quillmar::plugins {
 
 // The "fs" global scope as the access authority hands it out, each entry in its JSON form.
-fs::ScopeEntries fs_global_scope(const framework::AccessAuthority& authority);
+fs::ScopeEntries fs_global_scope(const context::AccessAuthority& authority);
 
 }  // namespace quillmar::plugins

@@ -26,7 +26,7 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sect
   auto resources = app.try_state<framework::ResourceTable>();
   if (!resources) return fail("Setup", "the application has no resource table");
   // The context outlives the managed states, so the scope source may hold the authority.
-  const framework::AccessAuthority* authority = &app.context().access;
+  const context::AccessAuthority* authority = &app.context().access;
   app.manage(std::make_shared<fs::FsFacility>(
       *settings, known_folders_of(app.context()),
       [authority] { return fs_global_scope(*authority); }, std::move(resources)));

@@ -1,7 +1,6 @@
 #include "plugins/updater/updater_plugin.h"
 
 #include "context/application_context.h"
-#include "context/compiled_config.h"
 #include "framework/process_arguments.h"
 #include "platform/executable_path.h"
 #include "platform/http_client.h"
@@ -12,7 +11,7 @@ namespace quillmar::plugins {
 namespace {
 
 Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& settings) {
-  if (context::compiled::test_fault("updater-setup")) {
+  if (app.context().variant.test_faults.requested("updater-setup")) {
     return fail("TestFault", "updater setup failed on request");
   }
   auto parsed = updater::UpdaterSettings::from_json(settings);
@@ -40,7 +39,7 @@ Result<updater::Updater> build_updater(const framework::ApplicationHandle& app) 
   environment.program_path = platform::current_executable_path;
   environment.before_exit = [app] { app.cleanup_before_exit(); };
   platform::HttpClientOptions client_options;
-  client_options.extra_root_pem = std::string{context::compiled::extra_root_certificate()};
+  client_options.extra_root_pem = std::string{app.context().variant.extra_root_certificate};
   environment.http_client = [client_options] { return platform::make_http_client(client_options); };
   environment.launcher = std::make_shared<platform::DetachedLauncher>();
   return updater::Updater::build(state.settings, std::move(environment));

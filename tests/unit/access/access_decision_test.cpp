@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "framework/access/access_authority.h"
+#include "context/access_authority.h"
 
-namespace quillmar::framework {
+namespace quillmar::context {
 namespace {
 
 constexpr std::string_view kOrigin = "https://app.quillmar.com";
 
 const AccessAuthority& authority() {
-  static const AccessAuthority built{context::CatalogueMap{}, context::build_access_table(kOrigin)};
+  static const AccessAuthority built{CatalogueMap{}, build_access_table(kOrigin)};
   return built;
 }
 
@@ -155,21 +155,20 @@ TEST(AccessDecision, CopiesShareTheCompiledOriginWithTheTable) {
 }
 
 // A hand-made table for the parts of the rule the configured one does not exercise.
-context::AccessEntry entry(context::CallerContext caller, std::vector<std::string_view> windows,
-                           std::vector<std::string_view> webviews) {
-  context::AccessEntry made{std::move(caller), {}, {}, std::nullopt};
+AccessEntry entry(CallerContext caller, std::vector<std::string_view> windows,
+                  std::vector<std::string_view> webviews) {
+  AccessEntry made{std::move(caller), {}, {}, std::nullopt};
   for (auto w : windows) made.windows.push_back(*base::WildcardPattern::compile(w));
   for (auto v : webviews) made.webviews.push_back(*base::WildcardPattern::compile(v));
   return made;
 }
 
 TEST(AccessDecision, DeniedKeysAndWebviewPatterns) {
-  context::AccessTable table;
-  table.allowed["plugin:a|both"].push_back(entry(context::CallerContext::local(), {"main"}, {}));
-  table.denied["plugin:a|both"].push_back(entry(context::CallerContext::local(), {"main"}, {}));
-  table.allowed["plugin:a|views"].push_back(
-      entry(context::CallerContext::local(), {"main"}, {"panel-*"}));
-  AccessAuthority hand{context::CatalogueMap{}, std::move(table)};
+  AccessTable table;
+  table.allowed["plugin:a|both"].push_back(entry(CallerContext::local(), {"main"}, {}));
+  table.denied["plugin:a|both"].push_back(entry(CallerContext::local(), {"main"}, {}));
+  table.allowed["plugin:a|views"].push_back(entry(CallerContext::local(), {"main"}, {"panel-*"}));
+  AccessAuthority hand{CatalogueMap{}, std::move(table)};
 
   auto denied = hand.resolve("plugin:a|both", "main", "main", local());
   ASSERT_FALSE(denied.has_value());
@@ -191,4 +190,4 @@ TEST(AccessDecision, EmptyAuthorityRefusesEverything) {
 }
 
 }  // namespace
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

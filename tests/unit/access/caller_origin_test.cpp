@@ -1,11 +1,11 @@
-#include "framework/access/caller_origin.h"
+#include "context/caller_origin.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace quillmar::framework {
+namespace quillmar::context {
 namespace {
 
 struct Classification {
@@ -61,4 +61,4 @@ TEST(CallerOrigin, RulesNameTheContentHostAndSchemes) {
 }
 
 }  // namespace
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

@@ -4,28 +4,27 @@
 #include <string>
 #include <vector>
 
-#include "framework/access/access_authority.h"
+#include "context/access_authority.h"
 
-namespace quillmar::framework {
+namespace quillmar::context {
 namespace {
 
 const AccessAuthority& authority() {
-  static const AccessAuthority built{context::CatalogueMap{},
-                                     context::build_access_table("https://app.quillmar.com")};
+  static const AccessAuthority built{CatalogueMap{},
+                                     build_access_table("https://app.quillmar.com")};
   return built;
 }
 
 // The text of a scope entry's one member, "" when the entry is not of that form.
-std::string member_text(const context::ScopeValue& value, const std::string& member) {
-  using Kind = context::ScopeValue::Kind;
+std::string member_text(const ScopeValue& value, const std::string& member) {
+  using Kind = ScopeValue::Kind;
   if (value.kind() != Kind::map || value.as_map().size() != 1) return {};
   auto found = value.as_map().find(member);
   if (found == value.as_map().end() || found->second.kind() != Kind::text) return {};
   return found->second.as_text();
 }
 
-std::vector<std::string> texts(const std::vector<context::ScopeValue>& list,
-                               const std::string& member) {
+std::vector<std::string> texts(const std::vector<ScopeValue>& list, const std::string& member) {
   std::vector<std::string> out;
   for (const auto& value : list) out.push_back(member_text(value, member));
   return out;
@@ -90,10 +89,9 @@ struct PathList {
 };
 
 TEST(GlobalScopes, ConvertedFormIsMadeOnceAndReused) {
-  AccessAuthority own{context::CatalogueMap{},
-                      context::build_access_table("https://app.quillmar.com")};
+  AccessAuthority own{CatalogueMap{}, build_access_table("https://app.quillmar.com")};
   int conversions = 0;
-  auto convert = [&](const context::PluginScope& scope) -> Result<PathList> {
+  auto convert = [&](const PluginScope& scope) -> Result<PathList> {
     ++conversions;
     return PathList{texts(scope.allow, "path")};
   };
@@ -112,17 +110,16 @@ TEST(GlobalScopes, ConvertedFormIsMadeOnceAndReused) {
 }
 
 TEST(GlobalScopes, FailedConversionIsNotKept) {
-  AccessAuthority own{context::CatalogueMap{},
-                      context::build_access_table("https://app.quillmar.com")};
+  AccessAuthority own{CatalogueMap{}, build_access_table("https://app.quillmar.com")};
   int attempts = 0;
-  auto failing = [&](const context::PluginScope&) -> Result<PathList> {
+  auto failing = [&](const PluginScope&) -> Result<PathList> {
     ++attempts;
     return fail("Scope", "error deserializing scope: bad entry");
   };
   auto refused = own.scope_form<PathList>("fs", failing);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "error deserializing scope: bad entry");
-  auto working = own.scope_form<PathList>("fs", [&](const context::PluginScope& scope) {
+  auto working = own.scope_form<PathList>("fs", [&](const PluginScope& scope) {
     ++attempts;
     return Result<PathList>{PathList{texts(scope.allow, "path")}};
   });
@@ -131,4 +128,4 @@ TEST(GlobalScopes, FailedConversionIsNotKept) {
 }
 
 }  // namespace
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

@@ -20,20 +20,28 @@ def generate(config_path, out_dir):
         return f.read().splitlines()
 
 
+def production_config():
+    with open(PRODUCTION, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def write_variant(config, out_dir):
+    variant = os.path.join(out_dir, "variant.json")
+    with open(variant, "w", encoding="utf-8") as f:
+        json.dump(config, f)
+    return variant
+
+
 class VariantConfiguration(unittest.TestCase):
     def test_only_origin_endpoint_and_key_differ(self):
-        with open(PRODUCTION, encoding="utf-8") as f:
-            config = json.load(f)
+        config = production_config()
         config["app"]["windows"][0]["url"] = "https://staging.quillmar.test/"
         config["app"]["security"]["remoteOrigin"] = "https://staging.quillmar.test"
         config["plugins"]["updater"]["endpoints"] = ["https://staging.quillmar.test/latest.json"]
         config["plugins"]["updater"]["pubkey"] = "A" * 152
         with tempfile.TemporaryDirectory() as tmp:
-            variant = os.path.join(tmp, "variant.json")
-            with open(variant, "w", encoding="utf-8") as f:
-                json.dump(config, f)
             base = generate(PRODUCTION, tmp)
-            changed = generate(variant, tmp)
+            changed = generate(write_variant(config, tmp), tmp)
         self.assertEqual(len(base), len(changed))
         differing = [(a, b) for a, b in zip(base, changed) if a != b]
         self.assertEqual(len(differing), 4, differing)
@@ -41,21 +49,26 @@ class VariantConfiguration(unittest.TestCase):
             self.assertTrue("staging.quillmar.test" in line or "A" * 152 in line, line)
 
     def test_extra_root_certificate_is_embedded(self):
-        with open(PRODUCTION, encoding="utf-8") as f:
-            config = json.load(f)
+        config = production_config()
         pem = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n"
         config["variant"]["extraRootCertificate"] = "root.pem"
         with tempfile.TemporaryDirectory() as tmp:
             with open(os.path.join(tmp, "root.pem"), "w", encoding="ascii") as f:
                 f.write(pem)
-            variant = os.path.join(tmp, "variant.json")
-            with open(variant, "w", encoding="utf-8") as f:
-                json.dump(config, f)
-            lines = generate(variant, tmp)
+            lines = generate(write_variant(config, tmp), tmp)
         root = [l for l in lines if l.startswith("std::string_view extra_root_certificate()")]
         self.assertEqual(len(root), 1)
         self.assertIn("BEGIN CERTIFICATE", root[0])
         self.assertIn(str(len(pem)), root[0])
+
+    def test_only_a_test_hooks_variant_honours_test_faults(self):
+        config = production_config()
+        config["variant"]["testHooks"] = True
+        with tempfile.TemporaryDirectory() as tmp:
+            production = generate(PRODUCTION, tmp)
+            hooked = generate(write_variant(config, tmp), tmp)
+        self.assertIn("bool test_hooks() { return false; }", production)
+        self.assertIn("bool test_hooks() { return true; }", hooked)
 
     def test_keys_without_effect_are_refused_by_name(self):
         def set_at(path, value):
@@ -90,13 +103,10 @@ class VariantConfiguration(unittest.TestCase):
         ]
         for change, message in cases:
             with self.subTest(message):
-                with open(PRODUCTION, encoding="utf-8") as f:
-                    config = json.load(f)
+                config = production_config()
                 change(config)
                 with tempfile.TemporaryDirectory() as tmp:
-                    variant = os.path.join(tmp, "variant.json")
-                    with open(variant, "w", encoding="utf-8") as f:
-                        json.dump(config, f)
+                    variant = write_variant(config, tmp)
                     out = os.path.join(tmp, "o.cpp")
                     result = subprocess.run([sys.executable, GENERATOR, variant, out],
                                             capture_output=True, text=True)

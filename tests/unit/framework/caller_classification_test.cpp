@@ -31,7 +31,7 @@ TEST(CallerClassification, TheEngineReportedOriginDecidesTheCallersAddress) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto caller = classify_caller(c.origin, c.top);
-    EXPECT_EQ(caller.kind, Caller::remote);
+    EXPECT_EQ(caller.kind, context::Caller::remote);
     EXPECT_EQ(caller.address, c.address);
   }
 }

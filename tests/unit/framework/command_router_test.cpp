@@ -16,7 +16,7 @@ namespace {
 
 AccessGate admitting() {
   return AccessGate{[](std::string_view, std::string_view, std::string_view,
-                       const CallerOrigin&) -> Result<std::vector<context::AccessEntry>> {
+                       const context::CallerOrigin&) -> Result<std::vector<context::AccessEntry>> {
                       return std::vector<context::AccessEntry>(1);
                     },
                     [] { return false; }};
@@ -24,7 +24,7 @@ AccessGate admitting() {
 
 AccessGate refusing() {
   return AccessGate{[](std::string_view key, std::string_view, std::string_view,
-                       const CallerOrigin&) -> Result<std::vector<context::AccessEntry>> {
+                       const context::CallerOrigin&) -> Result<std::vector<context::AccessEntry>> {
                       return fail("Acl", "Command " + std::string{key} + " not allowed by ACL");
                     },
                     [] { return false; }};
@@ -72,9 +72,10 @@ class CommandRouterTest : public ::testing::Test {
   InvokeResult call(const AccessGate& gate, std::string key,
                     nlohmann::json args = nlohmann::json::object()) {
     std::optional<InvokeResult> answer;
-    CommandCall command{key,    InvokeBody{std::move(args)},
-                        {},     "main",
-                        "main", CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+    CommandCall command{
+        key,    InvokeBody{std::move(args)},
+        {},     "main",
+        "main", context::CallerOrigin{context::Caller::remote, "https://app.quillmar.com/"}};
     route_command(gate, core_->plugins(), ApplicationHandle(core_), std::move(command),
                   Responder(key, [&](InvokeResult result) { answer = std::move(result); }));
     EXPECT_TRUE(answer.has_value());
@@ -118,12 +119,13 @@ TEST_F(CommandRouterTest, ABodyThatCannotBeUsedIsAnsweredAfterTheAccessTest) {
   for (bool admit : {false, true}) {
     SCOPED_TRACE(admit ? "admitted" : "refused");
     std::optional<InvokeResult> answer;
-    CommandCall command{"plugin:fs|read_file",
-                        fail("Bridge", "the request body is not valid JSON"),
-                        {},
-                        "main",
-                        "main",
-                        CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+    CommandCall command{
+        "plugin:fs|read_file",
+        fail("Bridge", "the request body is not valid JSON"),
+        {},
+        "main",
+        "main",
+        context::CallerOrigin{context::Caller::remote, "https://app.quillmar.com/"}};
     route_command(admit ? admitting() : refusing(), core_->plugins(), ApplicationHandle(core_),
                   std::move(command), Responder("plugin:fs|read_file", [&](InvokeResult result) {
                     answer = std::move(result);
@@ -176,7 +178,7 @@ TEST_F(CommandRouterTest, ATaskThatThrowsEndsAndItsCommandIsAnswered) {
                       {},
                       "main",
                       "main",
-                      CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+                      context::CallerOrigin{context::Caller::remote, "https://app.quillmar.com/"}};
   route_command(admitting(), core_->plugins(), ApplicationHandle(core_), std::move(command),
                 Responder("plugin:thrower|in_task",
                           [&](InvokeResult result) { answer.set_value(std::move(result)); }));
@@ -193,7 +195,7 @@ TEST_F(CommandRouterTest, ExhaustedMemoryIsNotTurnedIntoAnAnswer) {
                       {},
                       "main",
                       "main",
-                      CallerOrigin{Caller::remote, "https://app.quillmar.com/"}};
+                      context::CallerOrigin{context::Caller::remote, "https://app.quillmar.com/"}};
   std::vector<std::string> answers;
   EXPECT_THROW(
       route_command(

@@ -18,7 +18,7 @@ class CommandRoadTest : public PluginCallTest {
     framework::CommandCall call{
         key,    framework::InvokeBody{std::move(args)},
         {},     "main",
-        "main", {framework::Caller::remote, "https://app.quillmar.com/editor"}};
+        "main", {context::Caller::remote, "https://app.quillmar.com/editor"}};
     framework::route_command(framework::AccessGate::of(app.context().access), app.plugins(), app,
                              std::move(call), std::move(responder));
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {

@@ -11,10 +11,10 @@
 
 #include "base/error.h"
 #include "context/access_table.h"
+#include "context/caller_origin.h"
 #include "context/permission_catalogue.h"
-#include "framework/access/caller_origin.h"
 
-namespace quillmar::framework {
+namespace quillmar::context {
 
 // The catalogue name reserved for the application's own commands, and the global-scope name they
 // would be served under.
@@ -26,23 +26,22 @@ inline constexpr std::string_view kAppAclName = "__app-acl__";
 class AccessAuthority {
  public:
   AccessAuthority() = default;
-  AccessAuthority(context::CatalogueMap catalogues, context::AccessTable table);
+  AccessAuthority(CatalogueMap catalogues, AccessTable table);
   // Moving is for handing the authority over before any page can call; it takes no lock.
   AccessAuthority(AccessAuthority&& other) noexcept;
   AccessAuthority& operator=(AccessAuthority&& other) noexcept;
 
   // The entries that admit `key` for this caller, in table order, or
   // Error{"Acl", "Command KEY not allowed by ACL"}.
-  Result<std::vector<context::AccessEntry>> resolve(std::string_view key,
-                                                    std::string_view window_label,
-                                                    std::string_view webview_label,
-                                                    const CallerOrigin& origin) const;
+  Result<std::vector<AccessEntry>> resolve(std::string_view key, std::string_view window_label,
+                                           std::string_view webview_label,
+                                           const CallerOrigin& origin) const;
 
   // Whether the application has a catalogue of its own commands (kAppAclName).
   bool has_app_catalogue() const;
 
   // The global scope of `plugin`; an empty one for a plugin without an entry.
-  const context::PluginScope& global_scope(std::string_view plugin) const;
+  const PluginScope& global_scope(std::string_view plugin) const;
 
   // The plugin's global scope in the plugin's own form: `convert(const PluginScope&)` returns
   // Result<Form> and runs at the first request for this plugin and form; its result is reused
@@ -50,8 +49,8 @@ class AccessAuthority {
   template <class Form, class Convert>
   Result<std::shared_ptr<const Form>> scope_form(std::string_view plugin, Convert&& convert) const;
 
-  const context::CatalogueMap& catalogues() const { return catalogues_; }
-  const context::AccessTable& table() const { return table_; }
+  const CatalogueMap& catalogues() const { return catalogues_; }
+  const AccessTable& table() const { return table_; }
 
  private:
   using FormKey = std::pair<std::string, std::type_index>;
@@ -60,8 +59,8 @@ class AccessAuthority {
   std::shared_ptr<const void> keep_form(FormKey key, std::shared_ptr<const void> form) const;
 
   mutable std::mutex mutex_;
-  context::CatalogueMap catalogues_;
-  context::AccessTable table_;
+  CatalogueMap catalogues_;
+  AccessTable table_;
   mutable std::map<FormKey, std::shared_ptr<const void>> scope_forms_;
 };
 
@@ -78,4 +77,4 @@ Result<std::shared_ptr<const Form>> AccessAuthority::scope_form(std::string_view
   return std::static_pointer_cast<const Form>(kept);
 }
 
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

@@ -1,11 +1,11 @@
-#include "framework/access/access_authority.h"
+#include "context/access_authority.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "base/url.h"
 
-namespace quillmar::framework {
+namespace quillmar::context {
 namespace {
 
 Error refusal(std::string_view key) {
@@ -22,7 +22,7 @@ class CallerAddress {
  public:
   explicit CallerAddress(const CallerOrigin& origin) : origin_(origin) {}
 
-  bool matches(const context::OriginPattern& pattern) {
+  bool matches(const OriginPattern& pattern) {
     if (origin_.page) return pattern.compiled.matches(*origin_.page);
     if (!parsed_) parsed_.emplace(base::Url::parse(origin_.address));
     // An address that does not parse cannot be tested, which counts as no match.
@@ -34,13 +34,13 @@ class CallerAddress {
   std::optional<Result<base::Url>> parsed_;
 };
 
-bool context_matches(const context::CallerContext& context, const CallerOrigin& origin,
+bool context_matches(const CallerContext& context, const CallerOrigin& origin,
                      CallerAddress& address) {
   if (context.is_local()) return origin.kind == Caller::local;
   return origin.kind == Caller::remote && address.matches(*context.origin());
 }
 
-bool applies(const context::AccessEntry& entry, std::string_view window_label,
+bool applies(const AccessEntry& entry, std::string_view window_label,
              std::string_view webview_label, const CallerOrigin& origin, CallerAddress& address) {
   if (!context_matches(entry.context, origin, address)) return false;
   return any_matches(entry.webviews, webview_label) || any_matches(entry.windows, window_label);
@@ -48,7 +48,7 @@ bool applies(const context::AccessEntry& entry, std::string_view window_label,
 
 }  // namespace
 
-AccessAuthority::AccessAuthority(context::CatalogueMap catalogues, context::AccessTable table)
+AccessAuthority::AccessAuthority(CatalogueMap catalogues, AccessTable table)
     : catalogues_(std::move(catalogues)), table_(std::move(table)) {}
 
 AccessAuthority::AccessAuthority(AccessAuthority&& other) noexcept
@@ -63,15 +63,16 @@ AccessAuthority& AccessAuthority::operator=(AccessAuthority&& other) noexcept {
   return *this;
 }
 
-Result<std::vector<context::AccessEntry>> AccessAuthority::resolve(
-    std::string_view key, std::string_view window_label, std::string_view webview_label,
-    const CallerOrigin& origin) const {
+Result<std::vector<AccessEntry>> AccessAuthority::resolve(std::string_view key,
+                                                          std::string_view window_label,
+                                                          std::string_view webview_label,
+                                                          const CallerOrigin& origin) const {
   std::lock_guard lock{mutex_};
   if (table_.denied.contains(key)) return std::unexpected(refusal(key));
   auto found = table_.allowed.find(key);
   if (found == table_.allowed.end()) return std::unexpected(refusal(key));
   CallerAddress address{origin};
-  std::vector<context::AccessEntry> applicable;
+  std::vector<AccessEntry> applicable;
   for (const auto& entry : found->second) {
     if (applies(entry, window_label, webview_label, origin, address)) applicable.push_back(entry);
   }
@@ -84,8 +85,8 @@ bool AccessAuthority::has_app_catalogue() const {
   return catalogues_.contains(kAppAclName);
 }
 
-const context::PluginScope& AccessAuthority::global_scope(std::string_view plugin) const {
-  static const context::PluginScope empty;
+const PluginScope& AccessAuthority::global_scope(std::string_view plugin) const {
+  static const PluginScope empty;
   std::lock_guard lock{mutex_};
   auto found = table_.global_scopes.find(plugin);
   return found == table_.global_scopes.end() ? empty : found->second;
@@ -104,4 +105,4 @@ std::shared_ptr<const void> AccessAuthority::keep_form(FormKey key,
   return scope_forms_.try_emplace(std::move(key), std::move(form)).first->second;
 }
 
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

@@ -7,7 +7,7 @@
 
 #include "base/url.h"
 
-namespace quillmar::framework {
+namespace quillmar::context {
 
 // Who is calling, as the framework classifies the calling page's address.
 enum class Caller { local, remote };
@@ -38,4 +38,4 @@ CallerOrigin classify_caller(const base::Url& page, const CallerRules& rules);
 // origin pattern matches.
 CallerOrigin classify_caller(std::string_view page_address, const CallerRules& rules);
 
-}  // namespace quillmar::framework
+}  // namespace quillmar::context

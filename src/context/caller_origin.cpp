@@ -1,8 +1,8 @@
-#include "framework/access/caller_origin.h"
+#include "context/caller_origin.h"
 
 #include <algorithm>
 
-namespace quillmar::framework {
+namespace quillmar::context {
 namespace {
 
 constexpr std::string_view kLoopbackDomain = ".localhost";
@@ -35,4 +35,4 @@ CallerOrigin classify_caller(std::string_view page_address, const CallerRules& r
   return classify_caller(*page, rules);
 }
 
-}  // namespace quillmar::framework
+}  // namespace quillmar::context
