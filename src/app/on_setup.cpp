@@ -1,6 +1,7 @@
 #include "app/on_setup.h"
 
 #include "app/self_update.h"
+#include "app/self_update_end_line.h"
 #include "base/fatal.h"
 #include "context/application_context.h"
 
@@ -15,7 +16,10 @@ Result<void> on_setup(framework::ApplicationHandle& app) {
     base::fatal_stop("the start-up hook", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
   }
   // Detached: nobody waits for the task, and the window serves the page meanwhile.
-  app.spawn([handle = app] { self_update(handle); });
+  app.spawn([handle = app] {
+    const SelfUpdateEndLine end_line;
+    self_update(handle);
+  });
   return {};
 }
 

@@ -34,6 +34,8 @@ class DialogScript(E2ECase):
             program, window = self.start_with_window()
             seen = self.page_server.wait_for_report(
                 lambda r: r.get("event") == "dialogs", 30, program.is_running)
+            # Time for a window alert's command might open: alert drops that command's answer,
+            # so neither the page nor the program shows when it was handled.
             time.sleep(1)
         self.assertIsNotNone(seen, "the page did not report")
         self.assertEqual(seen["alertResult"], "undefined")

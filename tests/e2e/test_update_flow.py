@@ -45,6 +45,10 @@ class UpdateCase(E2ECase):
     def package_requests(self) -> list:
         return self.update_server.requests(self.package_path)
 
+    def assert_task_ended(self, program):
+        """Waits for the self-update task's end: what it did not do by then it never does."""
+        self.assertTrue(program.wait_for_update_task_end(), "the self-update task did not end")
+
     def assert_still_serving(self, program, window):
         self.assertTrue(program.is_running(), "the program ended")
         self.assertEqual(program.windows("Quillmar Ai"), [window])
@@ -64,7 +68,7 @@ class NoUpdate(UpdateCase):
                 self.assertIsNotNone(check, "no update check")
                 self.assertEqual(check.headers.get("accept"), "application/json")
                 self.assertTrue(check.headers.get("user-agent"), "no user agent")
-                time.sleep(3)
+                self.assert_task_ended(program)
                 self.assertEqual(program.windows(DIALOG_TITLE), [])
                 self.assertEqual(program.stdout, b"")
                 self.assertNotIn(FATAL_REPORT, program.stderr)
@@ -91,7 +95,7 @@ class CheckFailure(UpdateCase):
                 self.assertRegex(stderr, TASK_REPORT)
                 if text is not None:
                     self.assertIn(text, stderr)
-                time.sleep(1)
+                self.assert_task_ended(program)
                 self.assertEqual(program.windows(DIALOG_TITLE), [])
                 self.assertEqual(program.stdout, b"")
                 self.assertEqual(self.package_requests(), [])
@@ -120,8 +124,8 @@ class ClosedStandardStreams(UpdateCase):
         while program.windows(DIALOG_TITLE) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(program.windows(DIALOG_TITLE), [], "the question stayed open")
-        # Time for the refusal line to be written before the window goes.
-        time.sleep(1)
+        # The refusal line is written before the window goes.
+        self.assert_task_ended(program)
         self.assertEqual(self.package_requests(), [])
         self.assert_closes_and_exits_0(program, window)
 
@@ -131,7 +135,8 @@ class ClosedStandardStreams(UpdateCase):
         self.assertIsNotNone(
             self.update_server.wait_for_request("/latest.json", 20, program.is_running),
             "no update check")
-        # Time for the task's fatal report to be written before the window goes.
+        # Time for the task's fatal report to be written before the window goes. Without a
+        # standard error the hook's end line cannot be seen either, so this one waits blind.
         time.sleep(2)
         self.assertEqual(program.windows(DIALOG_TITLE), [])
         self.assert_closes_and_exits_0(program, window)
@@ -142,7 +147,7 @@ class Declined(UpdateCase):
         self.offer("1.0.2", packages.PLAIN_2500)
         program, window = self.start_and_answer("Escape")
         self.assertEqual(program.wait_for_stdout(DECLINED, 10), DECLINED)
-        time.sleep(2)
+        self.assert_task_ended(program)
         self.assertEqual(program.stdout, DECLINED)
         self.assertNotIn(FATAL_REPORT, program.stderr)
         self.assertEqual(self.package_requests(), [])
@@ -190,7 +195,7 @@ class Download(UpdateCase):
                 self.assertEqual(program.wait_for_stdout(expected, 20), expected)
                 program.wait_for_stderr(b"invalid updater binary format", 10)
                 self.assertIn(b"invalid updater binary format", program.stderr)
-                time.sleep(1)
+                self.assert_task_ended(program)
                 self.assertEqual(program.stdout, expected)
                 request = self.package_requests()[0]
                 self.assertEqual(request.headers.get("accept"), "application/octet-stream")
@@ -204,6 +209,7 @@ class Download(UpdateCase):
         self.assertEqual(program.wait_for_stdout(DONE, 20), DONE)
         program.wait_for_stderr(b"invalid updater binary format", 10)
         self.assertIn(b"invalid updater binary format", program.stderr)
+        self.assert_task_ended(program)
         self.assertEqual(program.stdout, DONE)
         self.assert_still_serving(program, window)
 
@@ -212,7 +218,7 @@ class Download(UpdateCase):
         stderr = program.wait_for_stderr(b"Download request failed with status: 404 Not Found", 20)
         self.assertIn(FATAL_REPORT, stderr)
         self.assertIn(b"Download request failed with status: 404 Not Found", stderr)
-        time.sleep(1)
+        self.assert_task_ended(program)
         self.assertEqual(program.stdout, b"")
         self.assert_still_serving(program, window)
 
@@ -261,7 +267,7 @@ class Install(UpdateCase):
         stderr = program.wait_for_stderr(FATAL_REPORT, 10)
         self.assertIn(FATAL_REPORT, stderr, "no fatal report for the bad signature")
         self.assertNotIn(b"invalid updater binary format", stderr)
-        time.sleep(2)
+        self.assert_task_ended(program)
         self.assertEqual(program.stdout, expected)
         self.assertIsNone(self.wait_for_record(0))
         self.assertEqual([n for n in os.listdir(program.temp_folder) if n.startswith("Quillmar")],

@@ -76,6 +76,9 @@ class UpdateCase(WineCase):
         answer(dialog)
         return run, window
 
+    def assert_task_ended(self, run):
+        self.assertTrue(run.wait_for_update_task_end(), "the self-update task did not end")
+
     def accept(self, dialog):
         # Wine's task dialog ends on key down; --clearmodifiers keeps no key held.
         xwindows.press_key(self.display, dialog, "Return")
@@ -102,7 +105,7 @@ class Declined(UpdateCase):
         self.assertEqual(run.wait_for_stdout(DECLINED, 20), DECLINED)
         # The window of the configuration: maximized at start.
         self.assertTrue(xwindows.MAXIMIZED <= xwindows.wm_state(self.display, window))
-        time.sleep(2)
+        self.assert_task_ended(run)
         self.assertEqual(run.stdout, DECLINED)
         self.assertEqual(self.update_server.requests(PACKAGE_PATH), [])
         self.assertTrue(run.is_running(), "the program ended")
@@ -168,7 +171,7 @@ class BadSignature(UpdateCase):
         run, window = self.start_and_answer(self.accept)
         stderr = run.wait_for_stderr(FATAL_REPORT, 60)
         self.assertIn(FATAL_REPORT, stderr, "no fatal report for the bad signature")
-        time.sleep(2)
+        self.assert_task_ended(run)
         assert_progress_then_done(self, run.stdout, len(package))
         self.assertIsNone(run.installer_command_line(0))
         self.assertEqual(self.updater_folders(), before, "the update folder was made")

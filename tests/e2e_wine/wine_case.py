@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import processes, server, xwindows  # noqa: E402
 from harness.display import Display  # noqa: E402
 from harness.port_lock import PortLock  # noqa: E402
-from harness.program import _Capture  # noqa: E402
+from harness.program import UPDATE_TASK_END_POINT, UpdateTaskEndWait, _Capture  # noqa: E402
 from wine_desktop import end_wine_server  # noqa: E402
 
 MAIN_TITLE = "Quillmar Ai"
@@ -64,7 +64,7 @@ def windows_path(path: str) -> str:
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-class WineProgram:
+class WineProgram(UpdateTaskEndWait):
     """One run of a Windows program under Wine, with its output captured byte for byte."""
 
     def __init__(self, settings: WineSettings, display: Display, program: str, env=None):
@@ -84,7 +84,8 @@ class WineProgram:
         env.update(self._display.env)
         env.update({"WINEPREFIX": self._settings.wine_prefix, "WINEDEBUG": "-all",
                     "HOME": os.path.join(self._settings.wine_prefix, "home"),
-                    "QUILLMAR_E2E_INSTALLER_RECORD": windows_path(self.installer_record)})
+                    "QUILLMAR_E2E_INSTALLER_RECORD": windows_path(self.installer_record),
+                    "QUILLMAR_TEST_FAULT": UPDATE_TASK_END_POINT})
         env.update(self._env)
         self._process = subprocess.Popen(
             ["wine", self._program], env=env, cwd=self.folder, stdin=subprocess.DEVNULL,

@@ -14,6 +14,10 @@ MAIN_TITLE = "Quillmar Ai"
 # toolkit may print warnings of their own, so tests look for reports, not for silence.
 FATAL_REPORT = b"' stopped at "
 DIALOG_TITLE = "更新提示"
+# A test hook (README): asked for with this point, the program says on standard error when its
+# self-update task has ended, after any report the task printed. A test's own fault replaces it.
+UPDATE_TASK_END_POINT = "self-update-end"
+UPDATE_TASK_ENDED = b"test hook: the self-update task ended\n"
 
 # The program's HTTP client honours these; the tests talk to loopback directly.
 _DROPPED_VARIABLES = {"HTTPS_PROXY", "HTTP_PROXY", "ALL_PROXY", "NO_PROXY", "https_proxy",
@@ -56,7 +60,15 @@ class _Capture(threading.Thread):
             return bytes(self._data)
 
 
-class Program:
+class UpdateTaskEndWait:
+    """For a program run that has wait_for_stderr: waiting for the self-update task's end, after
+    which the task shows, prints and starts nothing more."""
+
+    def wait_for_update_task_end(self, timeout: float = 60) -> bool:
+        return UPDATE_TASK_ENDED in self.wait_for_stderr(UPDATE_TASK_ENDED, timeout)
+
+
+class Program(UpdateTaskEndWait):
     """One run of quillmar_e2e. Its home, XDG folders and temporary folder are private to the
     run; links it opens through the desktop's default handler are recorded instead of opened."""
 
@@ -192,7 +204,8 @@ class Program:
         env.update(self._display.env)
         env.update(xdg)
         env.update({"HOME": home, "TMPDIR": self.temp_folder, "GDK_BACKEND": "x11",
-                    "NO_AT_BRIDGE": "1", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+                    "NO_AT_BRIDGE": "1", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                    "QUILLMAR_TEST_FAULT": UPDATE_TASK_END_POINT})
         env.update(self._extra_env)
         return env
 

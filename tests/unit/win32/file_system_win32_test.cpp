@@ -154,24 +154,18 @@ TEST(FileSystemWin32Test, NameChecksSeeTheEntrysOwnName) {
   EXPECT_EQ(read_file(root / "Long Name Of A File.txt"), "");
 }
 
+// The cases of the shared file-system test (platform_file_system_test, built for Windows too)
+// are not repeated here; these are the ones it does not hold.
 TEST(FileSystemWin32Test, FilesAndFolders) {
   quillmar::testing::TempDir root = unicode_folder();
+  quillmar::testing::write_file(root / "a.txt", "hello");
   Directory dir = open_folder(root.path());
-  OpenMode create_new{.read = false, .write = true, .creation = Creation::create_new};
-  auto file = dir.open_file("a.txt", create_new);
+  auto file = dir.open_file("A.TXT", {});
   ASSERT_TRUE(file) << file.error().text;
-  ASSERT_TRUE(file->write_all(bytes("hello world")));
-  ASSERT_TRUE(file->truncate(5));
-  ASSERT_TRUE(file->sync());
-  EXPECT_EQ(file->status()->size, 5u);
   EXPECT_EQ(file->status()->kind, EntryKind::file);
-  EXPECT_FALSE(file->status()->posix.has_value());
   ASSERT_TRUE(file->close());
-  EXPECT_EQ(read_file(root / "a.txt"), "hello");
-  EXPECT_EQ(dir.open_file("a.txt", create_new).error().code, FileErrorCode::already_exists);
-  EXPECT_EQ(dir.open_file("none", {}).error().code, FileErrorCode::not_found);
-  EXPECT_EQ(dir.open_file("A.TXT", {}).has_value(), true);
 
+  // Appending writes at the end wherever the position was put.
   OpenMode append{.read = false, .append = true};
   auto appending = dir.open_file("a.txt", append);
   ASSERT_TRUE(appending);
@@ -180,40 +174,17 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   ASSERT_TRUE(appending->close());
   EXPECT_EQ(read_file(root / "a.txt"), "hello!");
 
-  auto reading = dir.open_file("a.txt", {});
-  ASSERT_TRUE(reading);
-  std::uint8_t buffer[3];
-  EXPECT_EQ(reading->seek(-2, SeekOrigin::end).value(), 4u);
-  EXPECT_EQ(reading->read(buffer).value(), 2u);
-  EXPECT_EQ(reading->read(buffer).value(), 0u);
-  // Where removal cannot take POSIX semantics (Wine), a file still open elsewhere stays until
-  // that handle closes.
-  ASSERT_TRUE(reading->close());
-
   ASSERT_TRUE(dir.make_directory("sub", 0755));
-  EXPECT_EQ(dir.make_directory("sub", 0755).error().code, FileErrorCode::already_exists);
   EXPECT_EQ(dir.open_file("sub", {}).error().code, FileErrorCode::is_a_directory);
   EXPECT_EQ(dir.open_directory("a.txt").error().code, FileErrorCode::not_a_directory);
-  quillmar::testing::write_file(root / "sub\\x", "x");
-  EXPECT_EQ(dir.remove_directory("sub").error().code, FileErrorCode::not_empty);
-  auto entries = dir.entries().value();
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.name < b.name; });
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].name, "a.txt");
-  EXPECT_EQ(entries[0].kind, EntryKind::file);
-  EXPECT_EQ(entries[1].name, "sub");
-  EXPECT_EQ(entries[1].kind, EntryKind::directory);
+  const auto entries = dir.entries().value();
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub"}));
 
+  quillmar::testing::write_file(root / "sub\\x", "x");
   Directory sub = dir.open_directory("sub").value();
-  auto refused = dir.move_entry("a.txt", sub, "x", Directory::Replace::refused);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, FileErrorCode::already_exists) << refused.error().text;
-  EXPECT_EQ(read_file(root / "sub\\x"), "x");
-  auto moved = dir.move_entry("a.txt", sub, "x", Directory::Replace::allowed);
-  ASSERT_TRUE(moved) << moved.error().text;
-  EXPECT_EQ(read_file(root / "sub\\x"), "hello!");
-  EXPECT_FALSE(stdfs::exists(root / "a.txt"));
   ASSERT_TRUE(sub.remove_file("x"));
   EXPECT_FALSE(stdfs::exists(root / "sub\\x"));
   EXPECT_TRUE(sub.entries().value().empty());
@@ -221,7 +192,7 @@ TEST(FileSystemWin32Test, FilesAndFolders) {
   sub = Directory{};
   auto removed = dir.remove_directory("sub");
   ASSERT_TRUE(removed) << removed.error().text;
-  EXPECT_TRUE(dir.entries().value().empty());
+  EXPECT_EQ(dir.entries().value().size(), 1u);
 }
 
 TEST(FileSystemWin32Test, ReadOnlyFilesAreRemovedAsOnPosix) {
@@ -239,17 +210,12 @@ TEST(FileSystemWin32Test, ReadOnlyFilesAreRemovedAsOnPosix) {
 TEST(FileSystemWin32Test, PrivateDirectories) {
   quillmar::testing::TempDir root = unicode_folder();
   auto a = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
-  auto b = make_private_directory(utf8_from_path(root.path()), "Quillmar Ai-1.0.2-updater-");
-  ASSERT_TRUE(a && b);
-  EXPECT_NE(*a, *b);
-  EXPECT_EQ(path_from_utf8(*a).parent_path(), stdfs::canonical(root.path()));
+  ASSERT_TRUE(a) << a.error().text;
   EXPECT_TRUE(path_from_utf8(*a).filename().wstring().starts_with(L"Quillmar Ai-1.0.2-updater-"));
   // A parent as the temporary folder is often written, with a separator at the end.
   auto c = make_private_directory(utf8_from_path(root.path()) + "\\", "x-");
   ASSERT_TRUE(c) << c.error().text;
   EXPECT_EQ(path_from_utf8(*c).parent_path(), stdfs::canonical(root.path()));
-  EXPECT_EQ(make_private_directory(utf8_from_path(root / "absent"), "x-").error().code,
-            FileErrorCode::not_found);
 }
 
 }  // namespace
