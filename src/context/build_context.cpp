@@ -58,7 +58,8 @@ PackageIdentity build_identity() {
 
 ApplicationContext build_context() {
   if (compiled::test_fault("context")) {
-    fatal_in_context_build("test fault", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
+    fatal_in_context_build("test fault",
+                           Error{ErrorKind::test_fault, "requested by QUILLMAR_TEST_FAULT"});
   }
   auto config = build_config();
   AssetProvider assets;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/responder.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
@@ -52,11 +53,12 @@ constexpr auto kNames = [] {
 Result<FsSettings> parse_fs_settings(const nlohmann::json& section) {
   FsSettings settings;
   if (section.is_null()) return settings;
-  if (!section.is_object()) return fail("Settings", "fs settings must be an object");
+  if (!section.is_object()) return fail(ErrorKind::settings, "fs settings must be an object");
   auto dot = section.find("requireLiteralLeadingDot");
   if (dot != section.end()) {
     if (!dot->is_boolean()) {
-      return fail("Settings", "fs setting `requireLiteralLeadingDot` must be true or false");
+      return fail(ErrorKind::settings,
+                  "fs setting `requireLiteralLeadingDot` must be true or false");
     }
     settings.require_literal_leading_dot = dot->get<bool>();
   }
@@ -83,10 +85,10 @@ Result<FsAnswer> FsFacility::invoke(std::string_view command, const FsRequest& r
       throw;
     } catch (const std::exception& error) {
       // The working folder gone, a path too long for the library: still an answer, not a crash.
-      return fail("Io", std::string(command) + " failed: " + error.what());
+      return fail(ErrorKind::io, std::string(command) + " failed: " + error.what());
     }
   }
-  return fail("Command", "Command " + std::string(command) + " not found");
+  return fail(ErrorKind::command, framework::command_not_found(command));
 }
 
 void FsFacility::allow_dropped(const std::filesystem::path& path) {

@@ -13,7 +13,7 @@ namespace {
 
 Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& settings) {
   if (context::compiled::test_fault("updater-setup")) {
-    return fail("TestFault", "updater setup failed on request");
+    return fail(ErrorKind::test_fault, "updater setup failed on request");
   }
   auto parsed = updater::UpdaterSettings::from_json(settings);
   if (!parsed) return std::unexpected(parsed.error());

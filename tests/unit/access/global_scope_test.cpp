@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/access/access_authority.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::framework {
 namespace {
@@ -117,11 +118,10 @@ TEST(GlobalScopes, FailedConversionIsNotKept) {
   int attempts = 0;
   auto failing = [&](const context::PluginScope&) -> Result<PathList> {
     ++attempts;
-    return fail("Scope", "error deserializing scope: bad entry");
+    return fail(ErrorKind::scope, "error deserializing scope: bad entry");
   };
   auto refused = own.scope_form<PathList>("fs", failing);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().message(), "error deserializing scope: bad entry");
+  EXPECT_THAT(refused, FailsWithMessage("error deserializing scope: bad entry"));
   auto working = own.scope_form<PathList>("fs", [&](const context::PluginScope& scope) {
     ++attempts;
     return Result<PathList>{PathList{texts(scope.allow, "path")}};
