@@ -10,14 +10,15 @@ namespace quillmar::app {
 Result<void> on_setup(framework::ApplicationHandle& app) {
   const auto& faults = app.context().variant.test_faults;
   if (faults.requested("setup-hook")) {
-    return fail("TestFault", "setup hook failed on request");
+    return fail(ErrorKind::test_fault, "setup hook failed on request");
   }
   if (faults.requested("main-thread-stop")) {
-    base::fatal_stop("the start-up hook", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
+    base::fatal_stop("the start-up hook",
+                     Error{ErrorKind::test_fault, "requested by QUILLMAR_TEST_FAULT"});
   }
   // Detached: nobody waits for the task, and the window serves the page meanwhile.
-  app.spawn([handle = app] {
-    const SelfUpdateEndLine end_line;
+  app.spawn([handle = app, announce_end = faults.requested("self-update-end")] {
+    const SelfUpdateEndLine end_line(announce_end);
     self_update(handle);
   });
   return {};

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "context/compiled_config.h"
-
 namespace quillmar::app {
 
 SelfUpdateEndLine::~SelfUpdateEndLine() {
-  if (!context::compiled::test_fault("self-update-end")) return;
+  if (!announce_) return;
   std::fputs("test hook: the self-update task ended\n", stderr);
   std::fflush(stderr);
 }

@@ -12,7 +12,7 @@ Result<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
                              &end, sodium_base64_VARIANT_ORIGINAL);
   if (rc != 0 || end != text.data() + text.size()) {
     std::size_t at = end == nullptr ? 0 : static_cast<std::size_t>(end - text.data());
-    return fail("Base64", "invalid base64 text at byte " + std::to_string(at));
+    return fail(ErrorKind::base64, "invalid base64 text at byte " + std::to_string(at));
   }
   out.resize(length);
   return out;

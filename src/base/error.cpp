@@ -40,7 +40,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string Error::debug() const {
-  return kind_ + "(" + quoted(message_) + ")";
+  return std::string{kind_text(kind_)} + "(" + quoted(message_) + ")";
 }
 
 }  // namespace quillmar

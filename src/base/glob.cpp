@@ -78,14 +78,14 @@ Result<GlobToken> read_set(std::string_view pattern, std::size_t& pos, std::size
       high = cp;
       pos += 1 + high_length;
       if (high < low) {
-        return fail("Pattern", "reversed range in character set at offset " +
-                                   std::to_string(base_offset + open));
+        return fail(ErrorKind::pattern, "reversed range in character set at offset " +
+                                            std::to_string(base_offset + open));
       }
     }
     token.ranges.push_back({low, high});
   }
   if (pos >= pattern.size()) {
-    return fail("Pattern",
+    return fail(ErrorKind::pattern,
                 "unterminated character set at offset " + std::to_string(base_offset + open));
   }
   ++pos;

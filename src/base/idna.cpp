@@ -10,11 +10,12 @@ namespace {
 constexpr std::string_view kAcePrefix = "xn--";
 
 Error invalid_domain() {
-  return Error{"Url", "invalid international domain name"};
+  return Error{ErrorKind::url, "invalid international domain name"};
 }
 
 Error unsupported_label() {
-  return Error{"Url", "unsupported international domain name: a label needs a Unicode mapping"};
+  return Error{ErrorKind::url,
+               "unsupported international domain name: a label needs a Unicode mapping"};
 }
 
 char ascii_lower(char c) {

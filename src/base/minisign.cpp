@@ -31,8 +31,8 @@ Result<std::array<std::uint8_t, N>> decode_fixed(std::string_view line, std::str
   auto bytes = decode_base64(line);
   if (!bytes) return std::unexpected(bytes.error());
   if (bytes->size() != N) {
-    return fail("Signature", std::string{what} + " has " + std::to_string(bytes->size()) +
-                                 " bytes instead of " + std::to_string(N));
+    return fail(ErrorKind::signature, std::string{what} + " has " + std::to_string(bytes->size()) +
+                                          " bytes instead of " + std::to_string(N));
   }
   std::array<std::uint8_t, N> out{};
   std::copy(bytes->begin(), bytes->end(), out.begin());
@@ -42,7 +42,7 @@ Result<std::array<std::uint8_t, N>> decode_fixed(std::string_view line, std::str
 // sodium_init is idempotent and thread-safe; a library that cannot start verifies nothing.
 Result<void> ensure_sodium() {
   static const int initialised = sodium_init();
-  if (initialised < 0) return fail("Signature", "libsodium could not be initialised");
+  if (initialised < 0) return fail(ErrorKind::signature, "libsodium could not be initialised");
   return {};
 }
 
@@ -59,13 +59,13 @@ std::string key_id_text(const MinisignKeyId& id) {
 Result<MinisignPublicKey> MinisignPublicKey::parse(std::string_view file_text) {
   std::string_view rest = file_text;
   // minisign reads the first line as a comment whatever it says.
-  if (!next_line(rest)) return fail("Signature", "the public key file is empty");
+  if (!next_line(rest)) return fail(ErrorKind::signature, "the public key file is empty");
   auto key_line = next_line(rest);
-  if (!key_line) return fail("Signature", "the public key file has no key line");
+  if (!key_line) return fail(ErrorKind::signature, "the public key file has no key line");
   auto bytes = decode_fixed<42>(*key_line, "the public key");
   if (!bytes) return std::unexpected(bytes.error());
   if ((*bytes)[0] != 'E' || (*bytes)[1] != 'd') {
-    return fail("Signature", "the public key is not an Ed25519 minisign key");
+    return fail(ErrorKind::signature, "the public key is not an Ed25519 minisign key");
   }
   MinisignPublicKey key;
   std::copy_n(bytes->begin() + 2, 8, key.key_id.begin());
@@ -77,18 +77,24 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view file_text) {
   std::string_view rest = file_text;
   auto untrusted = next_line(rest);
   if (!untrusted || !untrusted->starts_with(kUntrustedPrefix)) {
-    return fail("Signature", "the signature file does not begin with \"untrusted comment: \"");
+    return fail(ErrorKind::signature,
+                "the signature file does not begin with \"untrusted comment: \"");
   }
   auto signature_line = next_line(rest);
-  if (!signature_line) return fail("Signature", "the signature file has no signature line");
+  if (!signature_line) {
+    return fail(ErrorKind::signature, "the signature file has no signature line");
+  }
   auto signature_bytes = decode_fixed<74>(*signature_line, "the signature");
   if (!signature_bytes) return std::unexpected(signature_bytes.error());
   auto trusted = next_line(rest);
   if (!trusted || !trusted->starts_with(kTrustedPrefix)) {
-    return fail("Signature", "the signature file has no line beginning with \"trusted comment: \"");
+    return fail(ErrorKind::signature,
+                "the signature file has no line beginning with \"trusted comment: \"");
   }
   auto global_line = next_line(rest);
-  if (!global_line) return fail("Signature", "the signature file has no global signature line");
+  if (!global_line) {
+    return fail(ErrorKind::signature, "the signature file has no global signature line");
+  }
   auto global = decode_fixed<64>(*global_line, "the global signature");
   if (!global) return std::unexpected(global.error());
 
@@ -99,7 +105,7 @@ Result<MinisignSignature> MinisignSignature::parse(std::string_view file_text) {
   } else if (raw[0] == 'E' && raw[1] == 'd') {
     out.algorithm = MinisignAlgorithm::legacy;
   } else {
-    return fail("Signature", "the signature uses an unsupported algorithm");
+    return fail(ErrorKind::signature, "the signature uses an unsupported algorithm");
   }
   std::copy_n(raw.begin() + 2, 8, out.key_id.begin());
   std::copy_n(raw.begin() + 10, 64, out.signature.begin());
@@ -112,9 +118,9 @@ Result<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignatu
                              std::span<const std::uint8_t> data) {
   if (auto ready = ensure_sodium(); !ready) return ready;
   if (signature.key_id != key.key_id) {
-    return fail("Signature", "the signature was made with the key " +
-                                 key_id_text(signature.key_id) + ", not with the key " +
-                                 key_id_text(key.key_id));
+    return fail(ErrorKind::signature, "the signature was made with the key " +
+                                          key_id_text(signature.key_id) + ", not with the key " +
+                                          key_id_text(key.key_id));
   }
   int rc = 0;
   if (signature.algorithm == MinisignAlgorithm::prehashed) {
@@ -126,14 +132,14 @@ Result<void> verify_minisign(const MinisignPublicKey& key, const MinisignSignatu
     rc = crypto_sign_verify_detached(signature.signature.data(), data.data(), data.size(),
                                      key.key.data());
   }
-  if (rc != 0) return fail("Signature", "the signature does not match the data");
+  if (rc != 0) return fail(ErrorKind::signature, "the signature does not match the data");
 
   std::vector<std::uint8_t> signed_comment(signature.signature.begin(), signature.signature.end());
   signed_comment.insert(signed_comment.end(), signature.trusted_comment.begin(),
                         signature.trusted_comment.end());
   if (crypto_sign_verify_detached(signature.global_signature.data(), signed_comment.data(),
                                   signed_comment.size(), key.key.data()) != 0) {
-    return fail("Signature", "the signature of the trusted comment does not match");
+    return fail(ErrorKind::signature, "the signature of the trusted comment does not match");
   }
   return {};
 }

@@ -31,7 +31,7 @@ class VersionReader {
   explicit VersionReader(std::string_view text) : text_(text) {}
 
   Result<SemVer> read() {
-    if (text_.empty()) return fail("SemVer", "empty string, expected a semantic version");
+    if (text_.empty()) return fail(ErrorKind::semver, "empty string, expected a semantic version");
     SemVer v;
     if (auto r = number("major", v.major); !r) return std::unexpected(r.error());
     if (auto r = dot("major", "minor"); !r) return std::unexpected(r.error());
@@ -51,7 +51,7 @@ class VersionReader {
       }
     }
     if (pos_ < text_.size()) {
-      return fail("SemVer",
+      return fail(ErrorKind::semver,
                   "unexpected character " + describe(text_[pos_]) + " after " +
                       (v.build.empty() ? v.pre.empty() ? std::string{"patch version number"}
                                                        : "pre-release version"
@@ -63,10 +63,11 @@ class VersionReader {
  private:
   Result<void> number(const char* part, std::uint64_t& value) {
     const std::string name = std::string{part} + " version number";
-    if (pos_ >= text_.size())
-      return fail("SemVer", "unexpected end of input while parsing " + name);
+    if (pos_ >= text_.size()) {
+      return fail(ErrorKind::semver, "unexpected end of input while parsing " + name);
+    }
     if (!is_digit(text_[pos_])) {
-      return fail("SemVer",
+      return fail(ErrorKind::semver,
                   "unexpected character " + describe(text_[pos_]) + " while parsing " + name);
     }
     const std::size_t start = pos_;
@@ -74,25 +75,25 @@ class VersionReader {
     while (pos_ < text_.size() && is_digit(text_[pos_])) {
       auto digit = static_cast<std::uint64_t>(text_[pos_] - '0');
       if (value > (UINT64_MAX - digit) / 10) {
-        return fail("SemVer", "value of " + name + " exceeds the largest 64-bit number");
+        return fail(ErrorKind::semver, "value of " + name + " exceeds the largest 64-bit number");
       }
       value = value * 10 + digit;
       ++pos_;
     }
     if (text_[start] == '0' && pos_ - start > 1) {
-      return fail("SemVer", "invalid leading zero in " + name);
+      return fail(ErrorKind::semver, "invalid leading zero in " + name);
     }
     return {};
   }
 
   Result<void> dot(const char* after, const char* before) {
     if (pos_ >= text_.size()) {
-      return fail("SemVer", std::string{"unexpected end of input while parsing "} + before +
-                                " version number");
+      return fail(ErrorKind::semver, std::string{"unexpected end of input while parsing "} +
+                                         before + " version number");
     }
     if (text_[pos_] != '.') {
-      return fail("SemVer", "unexpected character " + describe(text_[pos_]) + " after " + after +
-                                " version number");
+      return fail(ErrorKind::semver, "unexpected character " + describe(text_[pos_]) + " after " +
+                                         after + " version number");
     }
     ++pos_;
     return {};
@@ -106,12 +107,13 @@ class VersionReader {
       auto id = text_.substr(start, pos_ - start);
       if (id.empty()) {
         if (pos_ < text_.size() && text_[pos_] != '.' && text_[pos_] != '+') {
-          return fail("SemVer", "unexpected character " + describe(text_[pos_]) + " in " + what);
+          return fail(ErrorKind::semver,
+                      "unexpected character " + describe(text_[pos_]) + " in " + what);
         }
-        return fail("SemVer", "empty identifier segment in " + what);
+        return fail(ErrorKind::semver, "empty identifier segment in " + what);
       }
       if (numeric_rules && id.size() > 1 && id[0] == '0' && is_numeric(id)) {
-        return fail("SemVer", "invalid leading zero in " + what + " identifier");
+        return fail(ErrorKind::semver, "invalid leading zero in " + what + " identifier");
       }
       out.emplace_back(id);
       if (pos_ < text_.size() && text_[pos_] == '.') {

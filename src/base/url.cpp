@@ -120,14 +120,16 @@ Result<Url> UrlParser::run() {
 
 Result<void> UrlParser::parse_scheme() {
   if (input_.empty() || !is_alpha(input_.front())) {
-    return fail("Url", "relative URL without a base");
+    return fail(ErrorKind::url, "relative URL without a base");
   }
   std::size_t end = 1;
   while (end < input_.size() && (is_alpha(input_[end]) || is_digit(input_[end]) ||
                                  input_[end] == '+' || input_[end] == '-' || input_[end] == '.')) {
     ++end;
   }
-  if (end == input_.size() || input_[end] != ':') return fail("Url", "relative URL without a base");
+  if (end == input_.size() || input_[end] != ':') {
+    return fail(ErrorKind::url, "relative URL without a base");
+  }
   for (std::size_t i = 0; i < end; ++i) {
     char c = input_[i];
     url_.href_ += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
@@ -160,7 +162,7 @@ Result<void> UrlParser::parse_authority(std::string_view rest, std::size_t& cons
   if (at == std::string_view::npos) return parse_host_and_port(authority);
   parse_credentials(authority.substr(0, at));
   auto host_and_port = authority.substr(at + 1);
-  if (host_and_port.empty()) return fail("Url", "empty host");
+  if (host_and_port.empty()) return fail(ErrorKind::url, "empty host");
   return parse_host_and_port(host_and_port);
 }
 
@@ -198,7 +200,7 @@ Result<void> UrlParser::parse_host_and_port(std::string_view host_and_port) {
   }
   auto host_text = host_and_port.substr(0, colon);
   if (host_text.empty() && (special_ || colon != std::string_view::npos)) {
-    return fail("Url", "empty host");
+    return fail(ErrorKind::url, "empty host");
   }
   url_.host_start_ = url_.href_.size();
   if (!host_text.empty()) {
@@ -213,9 +215,9 @@ Result<void> UrlParser::parse_host_and_port(std::string_view host_and_port) {
   if (port_text.empty()) return {};
   std::uint32_t port = 0;
   for (char c : port_text) {
-    if (!is_digit(c)) return fail("Url", "invalid port number");
+    if (!is_digit(c)) return fail(ErrorKind::url, "invalid port number");
     port = port * 10 + static_cast<std::uint32_t>(c - '0');
-    if (port > 65535) return fail("Url", "invalid port number");
+    if (port > 65535) return fail(ErrorKind::url, "invalid port number");
   }
   if (default_port(url_.scheme()) == port) return {};
   url_.port_ = static_cast<std::uint16_t>(port);

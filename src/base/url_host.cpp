@@ -35,10 +35,10 @@ bool is_forbidden_domain_byte(unsigned char c) {
 }
 
 auto invalid_ipv4() {
-  return fail("Url", "invalid IPv4 address");
+  return fail(ErrorKind::url, "invalid IPv4 address");
 }
 auto invalid_ipv6() {
-  return fail("Url", "invalid IPv6 address");
+  return fail(ErrorKind::url, "invalid IPv6 address");
 }
 
 int hex_digit(char c) {
@@ -232,7 +232,7 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
 Result<std::string> parse_opaque_host(std::string_view input) {
   for (char c : input) {
     if (c != '%' && is_forbidden_host_byte(static_cast<unsigned char>(c))) {
-      return fail("Url", "invalid host character");
+      return fail(ErrorKind::url, "invalid host character");
     }
   }
   std::string out;
@@ -254,10 +254,10 @@ Result<std::string> parse_host(std::string_view input, bool special) {
   auto ascii = input.find('%') == std::string_view::npos ? domain_to_ascii(input)
                                                          : domain_to_ascii(percent_decode(input));
   if (!ascii) return ascii;
-  if (ascii->empty()) return fail("Url", "empty host");
+  if (ascii->empty()) return fail(ErrorKind::url, "empty host");
   for (char c : *ascii) {
     if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) {
-      return fail("Url", "invalid domain character");
+      return fail(ErrorKind::url, "invalid domain character");
     }
   }
   if (ends_in_a_number(*ascii)) return parse_ipv4(*ascii);

@@ -22,7 +22,7 @@ Result<std::string> canonical_protocol(std::string_view value) {
   for (char c : value) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
               c == '+' || c == '-' || c == '.';
-    if (!ok) return fail("Url", "invalid scheme character");
+    if (!ok) return fail(ErrorKind::url, "invalid scheme character");
     out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
   }
   return out;
@@ -37,9 +37,9 @@ Result<std::string> canonical_userinfo(std::string_view value) {
 Result<std::string> canonical_port(std::string_view value) {
   std::uint32_t port = 0;
   for (char c : value) {
-    if (c < '0' || c > '9') return fail("Url", "invalid port number");
+    if (c < '0' || c > '9') return fail(ErrorKind::url, "invalid port number");
     port = port * 10 + static_cast<std::uint32_t>(c - '0');
-    if (port > 65535) return fail("Url", "invalid port number");
+    if (port > 65535) return fail(ErrorKind::url, "invalid port number");
   }
   return std::to_string(port);
 }
@@ -62,7 +62,9 @@ Canonicalizer pathname_canonicalizer(bool special) {
     url_detail::append_path(out, 0, input,
                             {.special = true, .file = false, .stop_at_query = false});
     if (leading_slash) return out;
-    if (!out.starts_with("/-")) return fail("Url", "\"..\" steps above the start of the path");
+    if (!out.starts_with("/-")) {
+      return fail(ErrorKind::url, "\"..\" steps above the start of the path");
+    }
     return out.substr(2);
   };
 }
@@ -119,7 +121,7 @@ Result<UrlPattern> UrlPattern::compile(std::string_view constructor_string) {
   auto parts = url_pattern_detail::parse_constructor_string(constructor_string, special_test);
   if (!parts) return std::unexpected(parts.error());
   if (!(*parts)[static_cast<std::size_t>(Part::protocol)]) {
-    return fail("UrlPattern",
+    return fail(ErrorKind::url_pattern,
                 "invalid URL pattern " + quoted(constructor_string) + ": it names no scheme");
   }
   fill_defaults(*parts);

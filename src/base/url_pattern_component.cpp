@@ -29,8 +29,8 @@ std::string canonical_text(const std::vector<std::string>& pieces) {
 Result<PatternComponent> PatternComponent::compile(std::string_view name, std::string_view pattern,
                                                    const Canonicalizer& canonicalize) {
   auto refuse = [&](std::string_view what) {
-    return fail("UrlPattern", "unsupported URL pattern syntax: " + std::string{what} + " in the " +
-                                  std::string{name} + " " + quoted(pattern));
+    return fail(ErrorKind::url_pattern, "unsupported URL pattern syntax: " + std::string{what} +
+                                            " in the " + std::string{name} + " " + quoted(pattern));
   };
   PatternComponent component;
   std::vector<std::string> raw(1);
@@ -39,8 +39,8 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
     switch (c) {
       case '\\':
         if (i + 1 == pattern.size()) {
-          return fail("UrlPattern", "invalid URL pattern: trailing \"\\\" in the " +
-                                        std::string{name} + " " + quoted(pattern));
+          return fail(ErrorKind::url_pattern, "invalid URL pattern: trailing \"\\\" in the " +
+                                                  std::string{name} + " " + quoted(pattern));
         }
         raw.back() += pattern[++i];
         break;
@@ -53,8 +53,9 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
         break;
       case '?':
       case '+':
-        return fail("UrlPattern", "invalid URL pattern: unescaped \"" + std::string(1, c) +
-                                      "\" in the " + std::string{name} + " " + quoted(pattern));
+        return fail(ErrorKind::url_pattern, "invalid URL pattern: unescaped \"" +
+                                                std::string(1, c) + "\" in the " +
+                                                std::string{name} + " " + quoted(pattern));
       case '(':
       case ')':
         return refuse("regular expression group");
@@ -79,9 +80,9 @@ Result<PatternComponent> PatternComponent::compile(std::string_view name, std::s
     }
     auto canonical = canonicalize(piece);
     if (!canonical) {
-      return fail("UrlPattern", "invalid URL pattern: the " + std::string{name} + " " +
-                                    quoted(pattern) +
-                                    " does not parse: " + canonical.error().message());
+      return fail(ErrorKind::url_pattern, "invalid URL pattern: the " + std::string{name} + " " +
+                                              quoted(pattern) +
+                                              " does not parse: " + canonical.error().message());
     }
     component.pieces_.push_back(std::move(*canonical));
   }

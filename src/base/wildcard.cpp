@@ -5,7 +5,7 @@ namespace quillmar::base {
 Result<WildcardPattern> WildcardPattern::compile(std::string_view text) {
   auto tokens = glob_detail::tokenize_glob(text);
   if (!tokens) {
-    return fail("Pattern",
+    return fail(ErrorKind::pattern,
                 "invalid wildcard pattern " + quoted(text) + ": " + tokens.error().message());
   }
   WildcardPattern pattern;

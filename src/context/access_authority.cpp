@@ -9,7 +9,7 @@ namespace quillmar::context {
 namespace {
 
 Error refusal(std::string_view key) {
-  return Error{"Acl", "Command " + std::string{key} + " not allowed by ACL"};
+  return Error{ErrorKind::acl, "Command " + std::string{key} + " not allowed by ACL"};
 }
 
 bool any_matches(const std::vector<base::WildcardPattern>& patterns, std::string_view label) {

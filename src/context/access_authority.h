@@ -32,7 +32,7 @@ class AccessAuthority {
   AccessAuthority& operator=(AccessAuthority&& other) noexcept;
 
   // The entries that admit `key` for this caller, in table order, or
-  // Error{"Acl", "Command KEY not allowed by ACL"}.
+  // Error{ErrorKind::acl, "Command KEY not allowed by ACL"}.
   Result<std::vector<AccessEntry>> resolve(std::string_view key, std::string_view window_label,
                                            std::string_view webview_label,
                                            const CallerOrigin& origin) const;

@@ -71,7 +71,8 @@ VariantConfig build_variant() {
 ApplicationContext build_context() {
   auto variant = build_variant();
   if (variant.test_faults.requested("context")) {
-    fatal_in_context_build("test fault", Error{"TestFault", "requested by QUILLMAR_TEST_FAULT"});
+    fatal_in_context_build("test fault",
+                           Error{ErrorKind::test_fault, "requested by QUILLMAR_TEST_FAULT"});
   }
   auto config = build_config();
   AssetProvider assets;

@@ -27,7 +27,7 @@ void dispatch_bridge_request(ApplicationHandle handle, platform::BridgeHttpReque
   };
   auto command = parse_bridge_request(request);
   if (!command) {
-    respond(fail("Bridge", command.error().message()));
+    respond(fail(ErrorKind::bridge, command.error().message()));
     return;
   }
   // The engine sets Origin; a page cannot, so this names the calling frame.

@@ -18,12 +18,14 @@ constexpr std::string_view kBytesType = "application/octet-stream";
 // The command key from "<bridge base address><key>[?query]".
 Result<std::string> command_key(std::string_view uri) {
   const std::string prefix{platform::bridge_base_address()};
-  if (!uri.starts_with(prefix)) return fail("Bridge", "invalid bridge address: expected " + prefix);
+  if (!uri.starts_with(prefix)) {
+    return fail(ErrorKind::bridge, "invalid bridge address: expected " + prefix);
+  }
   auto encoded = uri.substr(prefix.size());
   encoded = encoded.substr(0, encoded.find_first_of("?#"));
-  if (encoded.empty()) return fail("Bridge", "missing command key in the bridge address");
+  if (encoded.empty()) return fail(ErrorKind::bridge, "missing command key in the bridge address");
   auto key = base::percent_decode_strict(encoded);
-  if (!key) return fail("Bridge", "invalid percent-encoding in the command key");
+  if (!key) return fail(ErrorKind::bridge, "invalid percent-encoding in the command key");
   return *key;
 }
 
@@ -39,28 +41,29 @@ std::string media_type(std::string_view content_type) {
 
 Result<InvokeBody> read_body(const platform::BridgeHttpRequest& request) {
   if (request.body_too_large) {
-    return fail("Bridge", "the request body is larger than " +
-                              std::to_string(platform::kMaxBridgeBody) + " bytes");
+    return fail(ErrorKind::bridge, "the request body is larger than " +
+                                       std::to_string(platform::kMaxBridgeBody) + " bytes");
   }
   if (!request.body_error.empty()) {
-    return fail("Bridge", "the request body could not be read: " + request.body_error);
+    return fail(ErrorKind::bridge, "the request body could not be read: " + request.body_error);
   }
   auto content_type = find_header(request.headers, "content-type");
   auto type = content_type ? media_type(*content_type) : std::string{};
   if (type == kBytesType) return InvokeBody{request.body};
   if (type != kJsonType && !(type.empty() && request.body.empty())) {
-    return fail("Bridge", "unsupported Content-Type `" + std::string{content_type.value_or("")} +
-                              "`: send application/json or application/octet-stream");
+    return fail(ErrorKind::bridge, "unsupported Content-Type `" +
+                                       std::string{content_type.value_or("")} +
+                                       "`: send application/json or application/octet-stream");
   }
   if (request.body.empty()) return InvokeBody{nlohmann::json::object()};
   auto value =
       parse_page_json({reinterpret_cast<const char*>(request.body.data()), request.body.size()});
   if (value) return InvokeBody{std::move(*value)};
   if (value.error() == PageJsonFault::too_deep) {
-    return fail("Bridge", "the request body is nested deeper than " +
-                              std::to_string(kMaxPageJsonDepth) + " levels");
+    return fail(ErrorKind::bridge, "the request body is nested deeper than " +
+                                       std::to_string(kMaxPageJsonDepth) + " levels");
   }
-  return fail("Bridge", "the request body is not valid JSON");
+  return fail(ErrorKind::bridge, "the request body is not valid JSON");
 }
 
 std::vector<std::uint8_t> text_bytes(const std::string& text) {
@@ -71,7 +74,7 @@ std::vector<std::uint8_t> text_bytes(const std::string& text) {
 
 Result<BridgeCommand> parse_bridge_request(const platform::BridgeHttpRequest& request) {
   if (request.method != "POST") {
-    return fail("Bridge",
+    return fail(ErrorKind::bridge,
                 "unsupported method `" + request.method + "`: commands are sent with POST");
   }
   auto key = command_key(request.uri);

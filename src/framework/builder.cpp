@@ -27,8 +27,9 @@ Result<void> initialize_plugins(ApplicationHandle& handle) {
     const nlohmann::json empty;
     auto result = plugin->setup(handle, section == settings.end() ? empty : section->second);
     if (!result) {
-      return fail("PluginInitialization", "failed to initialize plugin `" + plugin->name() +
-                                              "`: " + result.error().message());
+      return fail(
+          ErrorKind::plugin_initialization,
+          "failed to initialize plugin `" + plugin->name() + "`: " + result.error().message());
     }
   }
   return {};

@@ -16,14 +16,16 @@ constexpr std::string_view kChannelArgumentPrefix = "__CHANNEL__:";
 
 Result<Channel> Channel::from_argument(ApplicationHandle handle, std::string webview_label,
                                        const nlohmann::json& value) {
-  if (!value.is_string()) return fail("Channel", "expected a channel argument");
+  if (!value.is_string()) return fail(ErrorKind::channel, "expected a channel argument");
   const auto& text = value.get_ref<const std::string&>();
-  if (!text.starts_with(kChannelArgumentPrefix)) return fail("Channel", "expected a channel argument");
+  if (!text.starts_with(kChannelArgumentPrefix)) {
+    return fail(ErrorKind::channel, "expected a channel argument");
+  }
   auto digits = std::string_view{text}.substr(kChannelArgumentPrefix.size());
   std::uint32_t id = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
   if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty()) {
-    return fail("Channel", "invalid channel id `" + std::string{digits} + "`");
+    return fail(ErrorKind::channel, "invalid channel id `" + std::string{digits} + "`");
   }
   return Channel(std::move(handle), std::move(webview_label), id);
 }

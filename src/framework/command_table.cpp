@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "framework/invalid_args.h"
+
 namespace quillmar::framework {
 
 namespace {
@@ -34,8 +36,7 @@ Result<std::string> text_argument(const Invocation& invocation, std::string_view
   const auto& args = invocation.args();
   auto found = args.find(name);
   if (found == args.end() || !found->is_string()) {
-    return fail("Arguments", "invalid args `" + std::string{name} + "` for command `" +
-                                 invocation.command + "`: expected a text");
+    return invalid_args({name, invocation.command, "a text"});
   }
   return found->get<std::string>();
 }

@@ -60,7 +60,8 @@ PluginBuilder& PluginBuilder::on_drag_drop(DragDropHandler handler) {
 Result<Plugin> PluginBuilder::build() {
   for (auto reserved : kReservedNames) {
     if (plugin_.name_ == reserved) {
-      return fail("Plugin", "plugin name `" + plugin_.name_ + "` is reserved by the framework");
+      return fail(ErrorKind::plugin,
+                  "plugin name `" + plugin_.name_ + "` is reserved by the framework");
     }
   }
   return std::move(plugin_);

@@ -32,7 +32,7 @@ Result<void> ResourceTable::close(ResourceId id) {
 }
 
 Error invalid_resource(ResourceId id) {
-  return Error("Resource", "resource id " + std::to_string(id) + " is invalid");
+  return Error(ErrorKind::resource, "resource id " + std::to_string(id) + " is invalid");
 }
 
 }  // namespace quillmar::framework

@@ -12,7 +12,7 @@ Responder::Responder(Responder&& other) noexcept
 
 Responder& Responder::operator=(Responder&& other) noexcept {
   if (this != &other) {
-    if (finish_) reply(fail("Command", "Command " + command_ + " did not answer"));
+    if (finish_) reply(fail(ErrorKind::command, "Command " + command_ + " did not answer"));
     command_ = std::move(other.command_);
     finish_ = std::exchange(other.finish_, nullptr);
   }
@@ -20,7 +20,7 @@ Responder& Responder::operator=(Responder&& other) noexcept {
 }
 
 Responder::~Responder() {
-  if (finish_) reply(fail("Command", "Command " + command_ + " did not answer"));
+  if (finish_) reply(fail(ErrorKind::command, "Command " + command_ + " did not answer"));
 }
 
 void Responder::reply(InvokeResult result) {

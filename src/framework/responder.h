@@ -30,7 +30,7 @@ class Responder {
 
   void json(nlohmann::json value) { reply(InvokeAnswer{std::move(value)}); }
   void bytes(std::vector<std::uint8_t> value) { reply(InvokeAnswer{std::move(value)}); }
-  void error(std::string text) { reply(fail("Command", std::move(text))); }
+  void error(std::string text) { reply(fail(ErrorKind::command, std::move(text))); }
   void reply(InvokeResult result);
 
   bool answered() const { return !finish_; }

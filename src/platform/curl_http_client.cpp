@@ -166,17 +166,17 @@ class CurlHttpClient final : public HttpClient {
 
   Result<HttpResponseHead> get(const HttpRequest& request, ResponseHandler& handler) override {
     if (CURLcode rc = global_init(); rc != CURLE_OK) {
-      return fail("Network",
+      return fail(ErrorKind::network,
                   std::string{"could not initialise libcurl: "} + curl_easy_strerror(rc));
     }
     Easy easy{curl_easy_init()};
-    if (!easy) return fail("Network", "could not create an HTTP request");
+    if (!easy) return fail(ErrorKind::network, "could not create an HTTP request");
     CURL* h = easy.get();
     HeaderList headers;
     for (const auto& header : request.headers) {
       std::string line = header.name + ": " + header.value;
       curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-      if (grown == nullptr) return fail("Network", "could not build the request headers");
+      if (grown == nullptr) return fail(ErrorKind::network, "could not build the request headers");
       (void)headers.release();
       headers.reset(grown);
     }
@@ -216,7 +216,7 @@ class CurlHttpClient final : public HttpClient {
     QUILLMAR_SET(o, CURLOPT_WRITEFUNCTION, on_body);
     QUILLMAR_SET(o, CURLOPT_WRITEDATA, &transfer);
     if (o.refused()) {
-      return fail("Network",
+      return fail(ErrorKind::network,
                   "error sending request for url (" + request.url + "): " + *o.refused());
     }
 
@@ -226,7 +226,8 @@ class CurlHttpClient final : public HttpClient {
     if (transfer.skipped) return transfer.head;
     if (rc != CURLE_OK) {
       std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(rc);
-      return fail("Network", "error sending request for url (" + request.url + "): " + detail);
+      return fail(ErrorKind::network,
+                  "error sending request for url (" + request.url + "): " + detail);
     }
     if (!transfer.head_delivered) {
       long status = 0;

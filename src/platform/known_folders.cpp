@@ -71,8 +71,8 @@ std::optional<KnownFolder> folder_from_base_directory(long long number) {
 }
 
 Error missing_folder(KnownFolder folder, std::string_view why) {
-  return Error("Path", "no " + std::string(folder_variable(folder)) + " folder on this machine (" +
-                           std::string(why) + ")");
+  return Error(ErrorKind::path, "no " + std::string(folder_variable(folder)) +
+                                    " folder on this machine (" + std::string(why) + ")");
 }
 
 EnvironmentReader process_environment() {

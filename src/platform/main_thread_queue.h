@@ -32,7 +32,7 @@ Result<T> start_and_wait(MainThreadQueue& queue, Start start) {
     if (posted) return future.get();
   } catch (const std::future_error&) {
   }
-  return fail("EventLoop", "the event loop has ended; nothing can be shown");
+  return fail(ErrorKind::event_loop, "the event loop has ended; nothing can be shown");
 }
 
 // The queue of the GTK main loop.

@@ -24,7 +24,7 @@ struct WriteDeleter {
 
 std::unexpected<Error> archive_error(archive* a) {
   const char* text = archive_error_string(a);
-  return fail("Extract", text != nullptr ? text : "the archive could not be read");
+  return fail(ErrorKind::extract, text != nullptr ? text : "the archive could not be read");
 }
 
 bool has_dot_dot(std::string_view name) {
@@ -50,13 +50,17 @@ bool is_rooted(const char* name) {
 // libarchive's secure flags refuse those.
 Result<void> place_entry(archive_entry* entry, const fs::path& folder) {
   const char* name = archive_entry_name_utf8(entry);
-  if (name == nullptr || *name == '\0') return fail("Extract", "Archive entry has no name");
-  if (is_rooted(name)) return fail("Extract", std::string{"Path is absolute: "} + name);
-  if (has_dot_dot(name)) return fail("Extract", std::string{"Path contains '..': "} + name);
+  if (name == nullptr || *name == '\0') {
+    return fail(ErrorKind::extract, "Archive entry has no name");
+  }
+  if (is_rooted(name)) return fail(ErrorKind::extract, std::string{"Path is absolute: "} + name);
+  if (has_dot_dot(name)) {
+    return fail(ErrorKind::extract, std::string{"Path contains '..': "} + name);
+  }
   set_archive_entry_path(entry, folder / path_from_utf8(name));
   if (const char* link = archive_entry_link_name_utf8(entry)) {
     if (is_rooted(link) || has_dot_dot(link)) {
-      return fail("Extract", std::string{"Hard link leaves the folder: "} + link);
+      return fail(ErrorKind::extract, std::string{"Hard link leaves the folder: "} + link);
     }
     set_archive_entry_link_path(entry, folder / path_from_utf8(link));
   }
@@ -70,7 +74,7 @@ Result<void> extract_zip_archive(std::span<const std::uint8_t> bytes,
   const fs::path folder = path_from_utf8(folder_text);
   std::unique_ptr<archive, ReadDeleter> reader{archive_read_new()};
   std::unique_ptr<archive, WriteDeleter> writer{archive_write_disk_new()};
-  if (!reader || !writer) return fail("Extract", "out of memory");
+  if (!reader || !writer) return fail(ErrorKind::extract, "out of memory");
   archive_read_support_format_zip(reader.get());
   archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT |

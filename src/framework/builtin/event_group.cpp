@@ -3,6 +3,7 @@
 
 #include "framework/builtin/builtin_groups.h"
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 #include "framework/page_callback.h"
 #include "platform/window.h"
 
@@ -55,7 +56,7 @@ Result<nlohmann::json> listen(const Invocation& call) {
   const auto& args = call.args();
   auto handler = args.find("handler");
   if (handler == args.end() || !handler->is_number_unsigned()) {
-    return fail("Arguments", "invalid args `handler` for command `listen`: expected a number");
+    return invalid_args({"handler", "listen", "a number"});
   }
   auto& state = listeners_of(call);
   auto id = state.next_id++;
@@ -72,7 +73,7 @@ Result<nlohmann::json> unlisten(const Invocation& call) {
   const auto& args = call.args();
   auto id = args.find("eventId");
   if (id == args.end() || !id->is_number_unsigned()) {
-    return fail("Arguments", "invalid args `eventId` for command `unlisten`: expected a number");
+    return invalid_args({"eventId", "unlisten", "a number"});
   }
   std::erase_if(listeners_of(call).listeners, [&](const Listener& l) {
     return l.event == *event && l.id == id->get<std::uint64_t>();
@@ -92,7 +93,7 @@ Result<nlohmann::json> emit_to(const Invocation& call) {
   if (!event) return std::unexpected(event.error());
   const auto& args = call.args();
   auto target = args.contains("target") ? target_label(args["target"]) : std::nullopt;
-  if (!target) return fail("Arguments", "invalid args `target` for command `emit_to`");
+  if (!target) return invalid_args({"target", "emit_to"});
   deliver(call, *event, args.value("payload", nlohmann::json()), target);
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "context/application_context.h"
 #include "framework/builtin/builtin_groups.h"
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 #include "platform/known_folders.h"
 
 namespace quillmar::framework {
@@ -20,14 +21,12 @@ Result<std::vector<std::string>> paths_argument(const Invocation& call) {
   const auto& args = call.args();
   auto found = args.find("paths");
   if (found == args.end() || !found->is_array()) {
-    return fail("Arguments", "invalid args `paths` for command `" + call.command +
-                                 "`: expected a list of texts");
+    return invalid_args({"paths", call.command, "a list of texts"});
   }
   std::vector<std::string> paths;
   for (const auto& item : *found) {
     if (!item.is_string()) {
-      return fail("Arguments", "invalid args `paths` for command `" + call.command +
-                                   "`: expected a list of texts");
+      return invalid_args({"paths", call.command, "a list of texts"});
     }
     paths.push_back(item.get<std::string>());
   }
@@ -67,7 +66,9 @@ Result<nlohmann::json> basename(const Invocation& call) {
   auto path = path_argument(call);
   if (!path) return std::unexpected(path.error());
   auto name = fs::path{normal_text(*path)}.filename().string();
-  if (name.empty() || name == "." || name == "..") return fail("Path", "the path has no base name");
+  if (name.empty() || name == "." || name == "..") {
+    return fail(ErrorKind::path, "the path has no base name");
+  }
   const auto& args = call.args();
   if (auto ext = args.find("ext"); ext != args.end() && ext->is_string()) {
     auto suffix = ext->get<std::string>();
@@ -82,7 +83,7 @@ Result<nlohmann::json> dirname(const Invocation& call) {
   auto path = path_argument(call);
   if (!path) return std::unexpected(path.error());
   auto parent = fs::path{normal_text(*path)}.parent_path();
-  if (parent.empty()) return fail("Path", "the path has no parent folder");
+  if (parent.empty()) return fail(ErrorKind::path, "the path has no parent folder");
   return parent.string();
 }
 
@@ -90,7 +91,7 @@ Result<nlohmann::json> extname(const Invocation& call) {
   auto path = path_argument(call);
   if (!path) return std::unexpected(path.error());
   auto extension = fs::path{normal_text(*path)}.extension().string();
-  if (extension.size() <= 1) return fail("Path", "the path has no extension");
+  if (extension.size() <= 1) return fail(ErrorKind::path, "the path has no extension");
   return extension.substr(1);
 }
 
@@ -111,7 +112,7 @@ Result<nlohmann::json> resolve_directory(const Invocation& call) {
   const auto& args = call.args();
   auto directory = integer_member(args, "directory");
   auto folder = directory ? platform::folder_from_base_directory(*directory) : std::nullopt;
-  if (!folder) return fail("Arguments", "invalid args `directory` for command `resolve_directory`");
+  if (!folder) return invalid_args({"directory", "resolve_directory"});
   const auto& context = call.handle.context();
   platform::KnownFolders folders(
       {context.config.identifier, std::string{context.package.package_name}, {}},

@@ -1,5 +1,6 @@
 #include "framework/builtin/builtin_groups.h"
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 #include "framework/resource_table.h"
 
 namespace quillmar::framework {
@@ -12,8 +13,7 @@ Result<ResourceId> rid_argument(const Invocation& call) {
       found != args.end() && (found->is_number_unsigned() ||
                               (found->is_number_integer() && found->get<std::int64_t>() >= 0));
   if (!counted) {
-    return fail("Arguments",
-                "invalid args `rid` for command `" + call.command + "`: expected a resource id");
+    return invalid_args({"rid", call.command, "a resource id"});
   }
   return found->get<ResourceId>();
 }

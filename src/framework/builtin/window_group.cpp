@@ -23,7 +23,7 @@ Result<platform::Window*> target_window(const Invocation& call) {
     label = found->get<std::string>();
   }
   auto* window = call.handle.window(label);
-  if (!window) return fail("Window", "window not found");
+  if (!window) return fail(ErrorKind::window, "window not found");
   return window;
 }
 

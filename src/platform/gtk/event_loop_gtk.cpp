@@ -11,7 +11,7 @@ namespace quillmar::platform {
 
 Result<std::unique_ptr<EventLoop>> create_event_loop() {
   if (!gtk_init_check(nullptr, nullptr)) {
-    return fail("EventLoop", "cannot open a display for the window event loop");
+    return fail(ErrorKind::event_loop, "cannot open a display for the window event loop");
   }
   return std::unique_ptr<EventLoop>(std::make_unique<gtk::EventLoopGtk>());
 }
@@ -87,7 +87,7 @@ Result<std::unique_ptr<Window>> EventLoopGtk::create_window(const context::Windo
                                                             const WindowIcon* icon,
                                                             const WebViewOptions& options) {
   if (std::ranges::any_of(windows_, [&](auto* w) { return w->label() == spec.label; })) {
-    return fail("Window", "a window labelled `" + spec.label + "` already exists");
+    return fail(ErrorKind::window, "a window labelled `" + spec.label + "` already exists");
   }
   return std::unique_ptr<Window>(
       std::make_unique<WindowGtk>(*this, web_context(), spec, icon, options));

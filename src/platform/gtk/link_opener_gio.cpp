@@ -9,7 +9,7 @@ Result<void> open_in_default_application(const std::string& address) {
   if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return {};
   std::string message = error != nullptr ? error->message : "unknown error";
   g_clear_error(&error);
-  return fail("Open", "failed to open " + address + ": " + message);
+  return fail(ErrorKind::open, "failed to open " + address + ": " + message);
 }
 
 }  // namespace quillmar::platform

@@ -49,13 +49,13 @@ Result<void> DetachedLauncher::launch(const std::string& file,
   argv.push_back(nullptr);
 
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return fail("Io", std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(ErrorKind::io, std::strerror(errno));
   Fd read_end{fds[0]};
   Fd write_end{fds[1]};
 
   // Two forks: the installer is adopted by init, so nobody has to reap it.
   pid_t child = ::fork();
-  if (child < 0) return fail("Io", std::strerror(errno));
+  if (child < 0) return fail(ErrorKind::io, std::strerror(errno));
   if (child == 0) start_grandchild(file.c_str(), argv.data(), write_end.get());
   write_end.reset();
   int status = 0;
@@ -68,10 +68,10 @@ Result<void> DetachedLauncher::launch(const std::string& file,
     n = ::read(read_end.get(), &exec_error, sizeof exec_error);
   } while (n < 0 && errno == EINTR);
   if (n == static_cast<ssize_t>(sizeof exec_error)) {
-    return fail("Io", "could not start " + file + ": " + std::strerror(exec_error));
+    return fail(ErrorKind::io, "could not start " + file + ": " + std::strerror(exec_error));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return fail("Io", "could not start " + file);
+    return fail(ErrorKind::io, "could not start " + file);
   }
   return {};
 }

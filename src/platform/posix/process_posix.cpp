@@ -37,9 +37,10 @@ std::vector<std::string> process_arguments() {
 }
 
 Result<void> end_process(int pid) {
-  if (pid <= 0) return fail("Io", "invalid process id: " + std::to_string(pid));
+  if (pid <= 0) return fail(ErrorKind::io, "invalid process id: " + std::to_string(pid));
   if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) {
-    return fail("Io", "cannot end process " + std::to_string(pid) + ": " + std::strerror(errno));
+    return fail(ErrorKind::io,
+                "cannot end process " + std::to_string(pid) + ": " + std::strerror(errno));
   }
   return {};
 }
@@ -47,15 +48,16 @@ Result<void> end_process(int pid) {
 Result<void> start_program_again(const std::vector<std::string>& arguments) {
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return fail("Io", "cannot find the program's executable: " + error.message());
+  if (error) return fail(ErrorKind::io, "cannot find the program's executable: " + error.message());
   std::vector<char*> argv;
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   if (argv.empty()) argv.push_back(const_cast<char*>(executable.c_str()));
   argv.push_back(nullptr);
   pid_t child = 0;
   int status = posix_spawn(&child, executable.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (status != 0)
-    return fail("Io", std::string{"cannot start the program: "} + std::strerror(status));
+  if (status != 0) {
+    return fail(ErrorKind::io, std::string{"cannot start the program: "} + std::strerror(status));
+  }
   return {};
 }
 

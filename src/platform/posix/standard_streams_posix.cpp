@@ -11,7 +11,7 @@ namespace quillmar::platform {
 namespace {
 
 Result<void> io_failure(const char* what) {
-  return fail("Io", std::string{what} + ": " + std::strerror(errno));
+  return fail(ErrorKind::io, std::string{what} + ": " + std::strerror(errno));
 }
 
 bool is_closed(int descriptor) {

@@ -24,7 +24,7 @@ Result<void> run_on_own_thread(std::size_t stack_bytes, std::function<void()> bo
   if (error == 0) error = pthread_create(&thread, &attributes, run_body, &body);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    return fail("Io",
+    return fail(ErrorKind::io,
                 std::string{std::strerror(error)} + " (os error " + std::to_string(error) + ")");
   }
   pthread_join(thread, nullptr);

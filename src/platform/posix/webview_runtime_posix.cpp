@@ -10,8 +10,8 @@ namespace quillmar::platform {
 Result<void> use_fixed_webview_runtime(const std::filesystem::path& folder) {
   constexpr const char* kVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
   if (::setenv(kVariable, folder.c_str(), 1) != 0) {
-    return fail("Io", std::string{"failed to set environment variable `"} + kVariable + "` to `" +
-                          folder.string() + "`: " + std::strerror(errno));
+    return fail(ErrorKind::io, std::string{"failed to set environment variable `"} + kVariable +
+                                   "` to `" + folder.string() + "`: " + std::strerror(errno));
   }
   return {};
 }

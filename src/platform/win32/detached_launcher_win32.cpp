@@ -27,8 +27,8 @@ Result<void> DetachedLauncher::launch(const std::string& file,
       ShellExecuteW(nullptr, L"open", wide_file.c_str(), parameters.c_str(), nullptr, SW_SHOW));
   // Values up to 32 are error codes; the documented ones match the system's error codes.
   if (result > 32) return {};
-  return fail("Io", "could not start " + file + ": " +
-                        win32::system_error_text(static_cast<std::uint32_t>(result)));
+  return fail(ErrorKind::io, "could not start " + file + ": " +
+                                 win32::system_error_text(static_cast<std::uint32_t>(result)));
 }
 
 }  // namespace quillmar::platform

@@ -17,8 +17,8 @@ Result<std::unique_ptr<EventLoop>> create_event_loop() {
   // it lets the windows take dropped files. The loop ends it.
   HRESULT com = OleInitialize(nullptr);
   if (FAILED(com)) {
-    return fail("EventLoop", "COM could not be initialised on the main thread (" +
-                                 win32::hresult_text(com) + ")");
+    return fail(ErrorKind::event_loop, "COM could not be initialised on the main thread (" +
+                                           win32::hresult_text(com) + ")");
   }
   return std::unique_ptr<EventLoop>(std::make_unique<win32::EventLoopWin32>());
 }
@@ -82,12 +82,13 @@ Result<void> EventLoopWin32::wait_for_engine(const WindowWin32& window) {
     BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that run() serves
-      return fail("Window", "the event loop ended before the web view of the window `" +
-                                window.label() + "` was ready");
+      return fail(ErrorKind::window, "the event loop ended before the web view of the window `" +
+                                         window.label() + "` was ready");
     }
     if (got == -1) {
-      return fail("Window", "the messages of the window `" + window.label() +
-                                "` could not be read (" + error_number(GetLastError()) + ")");
+      return fail(ErrorKind::window, "the messages of the window `" + window.label() +
+                                         "` could not be read (" + error_number(GetLastError()) +
+                                         ")");
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -99,7 +100,7 @@ Result<std::unique_ptr<Window>> EventLoopWin32::create_window(const context::Win
                                                               const WindowIcon* icon,
                                                               const WebViewOptions& options) {
   if (std::ranges::find(labels_, spec.label) != labels_.end()) {
-    return fail("Window", "a window labelled `" + spec.label + "` already exists");
+    return fail(ErrorKind::window, "a window labelled `" + spec.label + "` already exists");
   }
   auto window = WindowWin32::create(spec, icon, options);
   if (!window) return std::unexpected(window.error());

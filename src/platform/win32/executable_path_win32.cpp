@@ -7,7 +7,7 @@ namespace quillmar::platform {
 
 Result<std::filesystem::path> current_executable_path() {
   std::wstring path = win32::running_program_path();
-  if (path.empty()) return fail("Io", win32::system_error_text(GetLastError()));
+  if (path.empty()) return fail(ErrorKind::io, win32::system_error_text(GetLastError()));
   return std::filesystem::path(path);
 }
 

@@ -19,7 +19,7 @@ Result<void> open_in_default_application(const std::string& address) {
   request.lpFile = target.c_str();
   request.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&request)) return {};
-  return fail("Open",
+  return fail(ErrorKind::open,
               "failed to open " + address + ": " + win32::system_error_text(GetLastError()));
 }
 

@@ -17,23 +17,23 @@ std::string argument_text(std::string_view argument) {
 }
 
 Result<void> end_process(int pid) {
-  if (pid <= 0) return fail("Io", "invalid process id: " + std::to_string(pid));
+  if (pid <= 0) return fail(ErrorKind::io, "invalid process id: " + std::to_string(pid));
   win32::UniqueHandle process{OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
                                           FALSE, static_cast<DWORD>(pid))};
   if (!process) {
     DWORD error = GetLastError();
     // The id names no process any more: it has ended.
     if (error == ERROR_INVALID_PARAMETER) return {};
-    return fail(
-        "Io", "cannot end process " + std::to_string(pid) + ": " + win32::system_error_text(error));
+    return fail(ErrorKind::io, "cannot end process " + std::to_string(pid) + ": " +
+                                   win32::system_error_text(error));
   }
   if (!TerminateProcess(process.get(), 1)) {
     DWORD error = GetLastError();
     DWORD code = 0;
     // Ending a process that is ending already is refused with "access denied".
     if (GetExitCodeProcess(process.get(), &code) && code != STILL_ACTIVE) return {};
-    return fail(
-        "Io", "cannot end process " + std::to_string(pid) + ": " + win32::system_error_text(error));
+    return fail(ErrorKind::io, "cannot end process " + std::to_string(pid) + ": " +
+                                   win32::system_error_text(error));
   }
   return {};
 }
@@ -41,8 +41,8 @@ Result<void> end_process(int pid) {
 Result<void> start_program_again(const std::vector<std::string>& arguments) {
   std::wstring program = win32::running_program_path();
   if (program.empty()) {
-    return fail(
-        "Io", "cannot find the program's executable: " + win32::system_error_text(GetLastError()));
+    return fail(ErrorKind::io, "cannot find the program's executable: " +
+                                   win32::system_error_text(GetLastError()));
   }
   std::vector<std::wstring> wide{program};
   for (std::size_t i = 1; i < arguments.size(); ++i)
@@ -54,7 +54,8 @@ Result<void> start_program_again(const std::vector<std::string>& arguments) {
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &started)) {
-    return fail("Io", "cannot start the program: " + win32::system_error_text(GetLastError()));
+    return fail(ErrorKind::io,
+                "cannot start the program: " + win32::system_error_text(GetLastError()));
   }
   // Nobody waits for the new instance.
   win32::UniqueHandle process{started.hProcess};

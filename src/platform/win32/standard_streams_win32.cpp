@@ -24,13 +24,15 @@ Result<void> open_missing_standard_streams() {
     if (present != nullptr && present != INVALID_HANDLE_VALUE) continue;
     int null_device = _open("NUL", _O_RDWR | _O_BINARY);
     if (null_device == -1) {
-      return fail("Io", "cannot open NUL for a missing standard stream: " +
-                            win32::system_error_text(GetLastError()));
+      return fail(ErrorKind::io, "cannot open NUL for a missing standard stream: " +
+                                     win32::system_error_text(GetLastError()));
     }
     if (null_device != descriptor) {
       int moved = _dup2(null_device, descriptor);
       _close(null_device);
-      if (moved != 0) return fail("Io", "cannot put NUL in place of a missing standard stream");
+      if (moved != 0) {
+        return fail(ErrorKind::io, "cannot put NUL in place of a missing standard stream");
+      }
     }
     // Programs started from here inherit it as their standard stream as well.
     SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
@@ -50,7 +52,7 @@ Result<void> write_standard_output(std::string_view text) {
     }
     if (errno == EINTR) continue;
     if (errno == EBADF) return {};
-    return fail("Io", std::string{"failed printing to stdout: "} + std::strerror(errno));
+    return fail(ErrorKind::io, std::string{"failed printing to stdout: "} + std::strerror(errno));
   }
   return {};
 }

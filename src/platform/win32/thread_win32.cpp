@@ -31,7 +31,7 @@ Result<void> run_on_own_thread(std::size_t stack_bytes, std::function<void()> bo
   // The size reserves address space for the stack; pages are committed as it grows.
   win32::UniqueHandle thread{CreateThread(nullptr, stack_bytes, run_body, &body,
                                           STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr)};
-  if (!thread) return fail("Io", win32::system_error_text(GetLastError()));
+  if (!thread) return fail(ErrorKind::io, win32::system_error_text(GetLastError()));
   WaitForSingleObject(thread.get(), INFINITE);
   return {};
 }

@@ -15,7 +15,8 @@ constexpr const wchar_t* kLoaderName = L"WebView2Loader.dll";
 constexpr HRESULT kRuntimeNotFound = static_cast<HRESULT>(0x80070002);
 
 Error runtime_missing(const std::string& detail) {
-  return Error{"WebView2", "the Microsoft Edge WebView2 Runtime is not available: " + detail};
+  return Error{ErrorKind::web_view2,
+               "the Microsoft Edge WebView2 Runtime is not available: " + detail};
 }
 
 bool lies_there(const std::filesystem::path& path) {
@@ -46,12 +47,12 @@ Result<wv2::CreateEngineEnvironment> find_engine_export(const std::filesystem::p
   auto name = to_utf8(path.wstring());
   HMODULE engine = load(path);
   if (!engine) {
-    return fail("WebView2", "the WebView2 engine `" + name + "` could not be loaded (" +
-                                error_number(GetLastError()) + ")");
+    return fail(ErrorKind::web_view2, "the WebView2 engine `" + name + "` could not be loaded (" +
+                                          error_number(GetLastError()) + ")");
   }
   FARPROC create = GetProcAddress(engine, wv2::kCreateEngineEnvironmentExport);
   if (!create) {
-    return fail("WebView2",
+    return fail(ErrorKind::web_view2,
                 "the WebView2 engine `" + name + "` has no " + wv2::kCreateEngineEnvironmentExport);
   }
   return std::bit_cast<wv2::CreateEngineEnvironment>(create);
@@ -91,8 +92,9 @@ Error EnvironmentMaker::failure(HRESULT result) const {
     return runtime_missing("no installed runtime was found (" + hresult_text(result) + ")");
   }
   const char* call = loader_ ? wv2::kCreateEnvironmentExport : wv2::kCreateEngineEnvironmentExport;
-  return Error{"WebView2", std::string{"the WebView2 environment could not be created: "} + call +
-                               " failed (" + hresult_text(result) + ")"};
+  return Error{ErrorKind::web_view2,
+               std::string{"the WebView2 environment could not be created: "} + call + " failed (" +
+                   hresult_text(result) + ")"};
 }
 
 }  // namespace quillmar::platform::win32

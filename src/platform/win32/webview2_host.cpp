@@ -37,7 +37,7 @@ using NewWindowRequested =
 
 // A failed WebView2 call, named for whoever reads the failure.
 Error call_failed(const std::string& what, const char* call, HRESULT result) {
-  return Error{"WebView2", what + ": " + call + " failed (" + hresult_text(result) + ")"};
+  return Error{ErrorKind::web_view2, what + ": " + call + " failed (" + hresult_text(result) + ")"};
 }
 
 // $APPLOCALDATA\EBWebView: cookies, cache and the rest of the engine's state.
@@ -257,8 +257,8 @@ class WebView2Host final : public WebEngine {
   void close() override {
     if (state_->closed) return;
     if (!state_->start) {
-      state_->start = fail("WebView2", "the window `" + state_->request.window_label +
-                                           "` was closed before its web view was ready");
+      state_->start = fail(ErrorKind::web_view2, "the window `" + state_->request.window_label +
+                                                     "` was closed before its web view was ready");
     }
     state_->closed = true;
     if (state_->controller) state_->controller->Close();

@@ -10,9 +10,9 @@ namespace quillmar::platform {
 Result<void> use_fixed_webview_runtime(const std::filesystem::path& folder) {
   constexpr const char* kVariable = "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
   if (!SetEnvironmentVariableW(win32::to_utf16(kVariable).c_str(), folder.c_str())) {
-    return fail("Io", std::string{"failed to set environment variable `"} + kVariable + "` to `" +
-                          win32::to_utf8(folder.wstring()) + "`: system " +
-                          win32::error_number(GetLastError()));
+    return fail(ErrorKind::io, std::string{"failed to set environment variable `"} + kVariable +
+                                   "` to `" + win32::to_utf8(folder.wstring()) + "`: system " +
+                                   win32::error_number(GetLastError()));
   }
   return {};
 }

@@ -59,9 +59,10 @@ Result<EngineDll> fixed_runtime(const RuntimeSearchSource& source) {
   if (folder.is_relative()) folder = source.program_folder / folder;
   auto dll = engine_in(folder);
   if (!source.is_file(dll)) {
-    return fail("WebView2", "the WebView2 runtime folder `" + to_utf8(folder.wstring()) +
-                                "` that WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names has no " +
-                                "EBWebView\\x64\\EmbeddedBrowserWebView.dll");
+    return fail(ErrorKind::web_view2,
+                "the WebView2 runtime folder `" + to_utf8(folder.wstring()) +
+                    "` that WEBVIEW2_BROWSER_EXECUTABLE_FOLDER names has no " +
+                    "EBWebView\\x64\\EmbeddedBrowserWebView.dll");
   }
   return EngineDll{dll, RuntimeKind::fixed_folder};
 }
@@ -88,7 +89,7 @@ Result<EngineDll> locate_webview2_engine(const RuntimeSearchSource& source) {
   for (const auto* channel : channels) {
     if (auto found = installed_runtime(source, channel)) return *found;
   }
-  return fail("WebView2", kNotInstalled);
+  return fail(ErrorKind::web_view2, kNotInstalled);
 }
 
 }  // namespace quillmar::platform::win32

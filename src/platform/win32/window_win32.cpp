@@ -163,8 +163,8 @@ Result<void> WindowWin32::open(const context::WindowSpec& spec, const WindowIcon
                             style_of(spec), CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window_) {
-    return fail("Window", "the window `" + label_ + "` could not be created (" +
-                              error_number(GetLastError()) + ")");
+    return fail(ErrorKind::window, "the window `" + label_ + "` could not be created (" +
+                                       error_number(GetLastError()) + ")");
   }
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowWin32::window_proc));

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 namespace quillmar::plugins::fs {
-namespace {
-
 Error bad_arg(std::string_view key, std::string_view expected) {
-  return Error("Args",
+  return Error(ErrorKind::args,
                "invalid argument `" + std::string(key) + "`: expected " + std::string(expected));
 }
 
 Error missing_arg(std::string_view key) {
-  return Error("Args", "missing argument `" + std::string(key) + "`");
+  return Error(ErrorKind::args, "missing argument `" + std::string(key) + "`");
 }
+
+namespace {
 
 const nlohmann::json* member(const nlohmann::json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
@@ -108,9 +108,11 @@ Result<PathTarget> admitted_path(CommandContext& context, const nlohmann::json& 
 
 Error io_failure(std::string_view action, std::string_view path, const platform::FileError& error) {
   // The gate refused the entry the system opened under another name: its own refusal.
-  if (error.code == platform::FileErrorCode::refused) return Error("Forbidden", error.text);
-  return Error("Io", "failed to " + std::string(action) + " at path: " + std::string(path) +
-                         " with error: " + error.text);
+  if (error.code == platform::FileErrorCode::refused) {
+    return Error(ErrorKind::forbidden, error.text);
+  }
+  return Error(ErrorKind::io, "failed to " + std::string(action) +
+                                  " at path: " + std::string(path) + " with error: " + error.text);
 }
 
 std::unexpected<Error> io_failed(std::string_view action, std::string_view path,

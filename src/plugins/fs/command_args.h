@@ -19,6 +19,10 @@ struct CommandContext {
   ResourceTable& resources;
 };
 
+// "invalid argument `KEY`: expected EXPECTED" and "missing argument `KEY`".
+Error bad_arg(std::string_view key, std::string_view expected);
+Error missing_arg(std::string_view key);
+
 Result<std::string> text_arg(const nlohmann::json& args, std::string_view key);
 Result<std::uint64_t> unsigned_arg(const nlohmann::json& args, std::string_view key,
                                    std::optional<std::uint64_t> fallback = std::nullopt);

@@ -134,9 +134,9 @@ Result<FsAnswer> rename(CommandContext& context, const FsRequest& request) {
   auto to = admitted_path(context, request.args, "newPath", FinalLink::keep);
   if (!to) return std::unexpected(to.error());
   auto failed = [&](const platform::FileError& error) {
-    if (error.code == FileErrorCode::refused) return fail("Forbidden", error.text);
-    return fail("Io", "failed to rename path: " + from->shown() + " to path: " + to->shown() +
-                          " with error: " + error.text);
+    if (error.code == FileErrorCode::refused) return fail(ErrorKind::forbidden, error.text);
+    return fail(ErrorKind::io, "failed to rename path: " + from->shown() +
+                                   " to path: " + to->shown() + " with error: " + error.text);
   };
   if (!from->folder()) return failed(from->folder().error());
   if (!to->folder()) return failed(to->folder().error());

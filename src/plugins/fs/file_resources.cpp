@@ -52,9 +52,9 @@ Result<std::optional<Bytes>> LineReader::next_line() {
     }
     scanned_ = buffer_.size();
     if (buffer_.size() - start_ > kMaxReadBytes) {
-      return fail("Io", "failed to read file at path: " + path_ +
-                            " with error: a line is longer than " + std::to_string(kMaxReadBytes) +
-                            " bytes");
+      return fail(ErrorKind::io, "failed to read file at path: " + path_ +
+                                     " with error: a line is longer than " +
+                                     std::to_string(kMaxReadBytes) + " bytes");
     }
     if (at_end_) {
       if (start_ == buffer_.size()) return std::optional<Bytes>{};

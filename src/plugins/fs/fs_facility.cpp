@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/responder.h"
 #include "plugins/fs/fs_commands.h"
 
 namespace quillmar::plugins::fs {
@@ -41,11 +42,12 @@ constexpr std::array<FsCommand, 24> kCommands{{
 Result<FsSettings> parse_fs_settings(const nlohmann::json& section) {
   FsSettings settings;
   if (section.is_null()) return settings;
-  if (!section.is_object()) return fail("Settings", "fs settings must be an object");
+  if (!section.is_object()) return fail(ErrorKind::settings, "fs settings must be an object");
   auto dot = section.find("requireLiteralLeadingDot");
   if (dot != section.end()) {
     if (!dot->is_boolean()) {
-      return fail("Settings", "fs setting `requireLiteralLeadingDot` must be true or false");
+      return fail(ErrorKind::settings,
+                  "fs setting `requireLiteralLeadingDot` must be true or false");
     }
     settings.require_literal_leading_dot = dot->get<bool>();
   }
@@ -66,7 +68,7 @@ Result<FsAnswer> FsFacility::invoke(std::string_view command, const FsRequest& r
   for (const auto& known : kCommands) {
     if (known.name == command) return run(known, request);
   }
-  return fail("Command", "Command " + std::string(command) + " not found");
+  return fail(ErrorKind::command, framework::command_not_found(command));
 }
 
 Result<FsAnswer> FsFacility::run(const FsCommand& command, const FsRequest& request) {
@@ -77,7 +79,7 @@ Result<FsAnswer> FsFacility::run(const FsCommand& command, const FsRequest& requ
     throw;
   } catch (const std::exception& error) {
     // The working folder gone, a path too long for the library: still an answer, not a crash.
-    return fail("Io", std::string(command.name) + " failed: " + error.what());
+    return fail(ErrorKind::io, std::string(command.name) + " failed: " + error.what());
   }
 }
 

@@ -24,7 +24,7 @@ Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& sect
   auto settings = fs::parse_fs_settings(section);
   if (!settings) return std::unexpected(settings.error());
   auto resources = app.try_state<framework::ResourceTable>();
-  if (!resources) return fail("Setup", "the application has no resource table");
+  if (!resources) return fail(ErrorKind::setup, "the application has no resource table");
   // The context outlives the managed states, so the scope source may hold the authority.
   const context::AccessAuthority* authority = &app.context().access;
   app.manage(std::make_shared<fs::FsFacility>(

@@ -18,7 +18,7 @@ Result<std::string> entry_path(const nlohmann::json& entry) {
     auto member = entry.find("path");
     if (member != entry.end() && member->is_string()) return member->get<std::string>();
   }
-  return fail("Scope",
+  return fail(ErrorKind::scope,
               "error deserializing scope: an entry must be a path text or an object with "
               "a text member \"path\", found " +
                   entry.dump());

@@ -25,12 +25,14 @@ Result<platform::OpenMode> open_mode(const nlohmann::json& options) {
     if (!*flag) return std::unexpected(flag->error());
   }
   bool writes = *write || *append;
-  if (!*read && !writes) return fail("Args", "invalid open options: no read, write or append");
+  if (!*read && !writes) {
+    return fail(ErrorKind::args, "invalid open options: no read, write or append");
+  }
   if (*truncate && (!*write || *append)) {
-    return fail("Args", "invalid open options: truncate needs write without append");
+    return fail(ErrorKind::args, "invalid open options: truncate needs write without append");
   }
   if ((*create || *create_new) && !writes) {
-    return fail("Args", "invalid open options: create and createNew need write or append");
+    return fail(ErrorKind::args, "invalid open options: create and createNew need write or append");
   }
   platform::OpenMode mode{.read = *read, .write = *write, .append = *append, .truncate = *truncate};
   if (*create_new) {
@@ -60,7 +62,7 @@ Result<ResourceId> handle_rid(const FsRequest& request) {
   ResourceId rid = 0;
   auto [end, error] = std::from_chars(header->data(), header->data() + header->size(), rid);
   if (error != std::errc() || end != header->data() + header->size() || header->empty()) {
-    return fail("Args", "invalid header `rid`: expected a resource id");
+    return fail(ErrorKind::args, "invalid header `rid`: expected a resource id");
   }
   return rid;
 }
@@ -79,16 +81,16 @@ Result<Bytes> data_arg(const FsRequest& request) {
     if (!request.body.empty() || header_of(request, "rid") != nullptr) {
       return Bytes(request.body.begin(), request.body.end());
     }
-    return fail("Args", "missing argument `data`");
+    return std::unexpected(missing_arg("data"));
   }
   if (found->is_binary()) return Bytes(found->get_binary().begin(), found->get_binary().end());
-  if (!found->is_array()) return fail("Args", "invalid argument `data`: expected bytes");
+  if (!found->is_array()) return std::unexpected(bad_arg("data", "bytes"));
   Bytes bytes;
   bytes.reserve(found->size());
   for (const auto& value : *found) {
     if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
         value.get<std::int64_t>() > 255) {
-      return fail("Args", "invalid argument `data`: expected bytes");
+      return std::unexpected(bad_arg("data", "bytes"));
     }
     bytes.push_back(static_cast<std::uint8_t>(value.get<std::int64_t>()));
   }
@@ -152,9 +154,11 @@ Result<FsAnswer> seek(CommandContext& context, const FsRequest& request) {
   auto whence = unsigned_arg(request.args, "whence");
   if (!whence) return std::unexpected(whence.error());
   if (*whence > 2) {
-    return fail("Args", "invalid argument `whence`: expected 0 (Start), 1 (Current) or 2 (End)");
+    return std::unexpected(bad_arg("whence", "0 (Start), 1 (Current) or 2 (End)"));
   }
-  if (*whence == 0 && *offset < 0) return fail("Args", "invalid argument `offset`: negative");
+  if (*whence == 0 && *offset < 0) {
+    return fail(ErrorKind::args, "invalid argument `offset`: negative");
+  }
   constexpr platform::SeekOrigin kOrigins[] = {
       platform::SeekOrigin::start, platform::SeekOrigin::current, platform::SeekOrigin::end};
   auto lock = (*file)->lock();
@@ -178,7 +182,7 @@ Result<FsAnswer> ftruncate(CommandContext& context, const FsRequest& request) {
   auto length = unsigned_arg(request.args, "len", 0);
   if (!length) return std::unexpected(length.error());
   if (*length > static_cast<std::uint64_t>(INT64_MAX)) {
-    return fail("Args", "invalid argument `len`: too large");
+    return fail(ErrorKind::args, "invalid argument `len`: too large");
   }
   auto lock = (*file)->lock();
   if (auto cut = (*file)->file().truncate(*length); !cut) {

@@ -15,7 +15,7 @@ using platform::utf8_from_path;
 constexpr int kMaxLinks = 40;
 
 Error forbidden(std::string_view shown) {
-  return Error("Forbidden", "forbidden path: " + std::string(shown));
+  return Error(ErrorKind::forbidden, "forbidden path: " + std::string(shown));
 }
 
 template <class T>
@@ -167,7 +167,7 @@ Result<PathTarget> PathGate::locate(stdfs::path path, FinalLink final_link,
     }
     return PathTarget(shown, std::move(folder), std::move(name_text), std::move(own_name_check));
   }
-  return fail("Io", "too many levels of symbolic links in path: " + shown);
+  return fail(ErrorKind::io, "too many levels of symbolic links in path: " + shown);
 }
 
 Result<PathTarget> PathGate::admit_absolute(const stdfs::path& absolute, FinalLink final_link) {
@@ -184,7 +184,7 @@ Result<PathTarget> PathGate::admit(std::string_view page_path,
   if (base_directory) {
     auto folder = platform::folder_from_base_directory(*base_directory);
     if (!folder) {
-      return fail("Args", "unknown base directory: " + std::to_string(*base_directory));
+      return fail(ErrorKind::args, "unknown base directory: " + std::to_string(*base_directory));
     }
     auto resolved = folders_.resolve(*folder);
     if (!resolved) return std::unexpected(resolved.error());

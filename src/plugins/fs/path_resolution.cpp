@@ -91,14 +91,16 @@ bool is_root(const stdfs::path& path) {
 
 Result<std::string> percent_decode(std::string_view text) {
   auto decoded = base::percent_decode_strict(text);
-  if (!decoded) return fail("Args", "invalid percent-encoding in path: " + std::string(text));
+  if (!decoded) {
+    return fail(ErrorKind::args, "invalid percent-encoding in path: " + std::string(text));
+  }
   return std::move(*decoded);
 }
 
 Result<stdfs::path> path_from_page_text(std::string_view text) {
-  if (text.empty()) return fail("Args", "path is empty");
+  if (text.empty()) return fail(ErrorKind::args, "path is empty");
   if (text.find('\0') != std::string_view::npos) {
-    return fail("Args", "path contains a NUL character");
+    return fail(ErrorKind::args, "path contains a NUL character");
   }
   if (!text.starts_with("file:")) return path_from_utf8(text);
   std::string_view rest = text.substr(5);
@@ -107,7 +109,8 @@ Result<stdfs::path> path_from_page_text(std::string_view text) {
     auto slash = rest.find('/');
     std::string_view host = rest.substr(0, slash);
     if (!host.empty() && host != "localhost") {
-      return fail("Args", "file URL with a host is not a local path: " + std::string(text));
+      return fail(ErrorKind::args,
+                  "file URL with a host is not a local path: " + std::string(text));
     }
     rest = slash == std::string_view::npos ? std::string_view("/") : rest.substr(slash);
   }
@@ -115,12 +118,13 @@ Result<stdfs::path> path_from_page_text(std::string_view text) {
   auto decoded = percent_decode(rest);
   if (!decoded) return std::unexpected(decoded.error());
   if (decoded->find('\0') != std::string::npos) {
-    return fail("Args", "path contains a NUL character");
+    return fail(ErrorKind::args, "path contains a NUL character");
   }
-  if (!base::is_valid_utf8(*decoded))
-    return fail("Args", "path is not UTF-8 text: " + std::string(text));
+  if (!base::is_valid_utf8(*decoded)) {
+    return fail(ErrorKind::args, "path is not UTF-8 text: " + std::string(text));
+  }
   if (!decoded->starts_with('/')) {
-    return fail("Args", "file URL without an absolute path: " + std::string(text));
+    return fail(ErrorKind::args, "file URL without an absolute path: " + std::string(text));
   }
   // "file:///C:/a" names "C:/a" where paths begin with a drive; elsewhere "/C:" is a folder.
   auto drive_path = path_from_utf8(std::string_view(*decoded).substr(1));

@@ -9,18 +9,20 @@ namespace {
 // The argument object of a raw-body call, rebuilt from its `path` and `options` headers.
 Result<nlohmann::json> raw_call_args(const FsRequest& request) {
   const std::string* path = header_of(request, "path");
-  if (path == nullptr) return fail("Args", "missing header `path`");
+  if (path == nullptr) return fail(ErrorKind::args, "missing header `path`");
   auto decoded = percent_decode(*path);
   if (!decoded) return std::unexpected(decoded.error());
-  if (!base::is_valid_utf8(*decoded)) return fail("Args", "header `path` is not UTF-8 text");
+  if (!base::is_valid_utf8(*decoded)) {
+    return fail(ErrorKind::args, "header `path` is not UTF-8 text");
+  }
   nlohmann::json args = {{"path", *decoded}};
   if (const std::string* options = header_of(request, "options")) {
     auto parsed = framework::parse_page_json(*options);
     if (!parsed && parsed.error() == framework::PageJsonFault::too_deep) {
-      return fail("Args", "header `options` is nested deeper than " +
-                              std::to_string(framework::kMaxPageJsonDepth) + " levels");
+      return fail(ErrorKind::args, "header `options` is nested deeper than " +
+                                       std::to_string(framework::kMaxPageJsonDepth) + " levels");
     }
-    if (!parsed) return fail("Args", "header `options` is not JSON");
+    if (!parsed) return fail(ErrorKind::args, "header `options` is not JSON");
     args["options"] = std::move(*parsed);
   }
   return args;
@@ -162,7 +164,7 @@ Result<FsAnswer> truncate(CommandContext& context, const FsRequest& request) {
   auto length = unsigned_arg(request.args, "len", 0);
   if (!length) return std::unexpected(length.error());
   if (*length > static_cast<std::uint64_t>(INT64_MAX)) {
-    return fail("Args", "invalid argument `len`: too large");
+    return fail(ErrorKind::args, "invalid argument `len`: too large");
   }
   auto file = target->open_file({.read = false, .write = true});
   if (!file) return io_failed("open file", target->shown(), file.error());

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 
 namespace quillmar::plugins {
 namespace {
@@ -15,7 +16,7 @@ void exit_process(const framework::Invocation& call, framework::Responder& respo
     if (!found->is_number_integer() ||
         found->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
         found->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-      responder.error("invalid args `code` for command `exit`: expected a 32-bit integer");
+      responder.reply(framework::invalid_args({"code", "exit", "a 32-bit integer"}));
       return;
     }
     code = static_cast<int>(found->get<std::int64_t>());

@@ -1,6 +1,7 @@
 #include "plugins/shell/shell_plugin.h"
 
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 #include "platform/link_opener.h"
 #include "platform/process.h"
 #include "plugins/shell/open_policy.h"
@@ -18,10 +19,10 @@ Result<nlohmann::json> open(const Invocation& call) {
   if (auto with = args.find("with"); with != args.end() && !with->is_null()) {
     // Naming the program would let the page pick what runs; only the default one opens links.
     std::string program = with->is_string() ? with->get<std::string>() : with->dump();
-    return fail("Shell", "opening with a chosen program is not allowed: " + program);
+    return fail(ErrorKind::shell, "opening with a chosen program is not allowed: " + program);
   }
   if (!shell::is_openable_address(*path)) {
-    return fail("Shell", "not allowed to open address: " + *path);
+    return fail(ErrorKind::shell, "not allowed to open address: " + *path);
   }
   auto opened = platform::open_in_default_application(*path);
   if (!opened) return std::unexpected(opened.error());
@@ -32,7 +33,7 @@ Result<nlohmann::json> open(const Invocation& call) {
 Result<nlohmann::json> refuse_program(const Invocation& call) {
   auto program = framework::text_argument(call, "program");
   if (!program) return std::unexpected(program.error());
-  return fail("Shell", "program not allowed on the configured shell scope: " + *program);
+  return fail(ErrorKind::shell, "program not allowed on the configured shell scope: " + *program);
 }
 
 Result<int> pid_argument(const Invocation& call) {
@@ -40,14 +41,13 @@ Result<int> pid_argument(const Invocation& call) {
   auto found = args.find("pid");
   if (found == args.end() || !found->is_number_integer() || found->get<std::int64_t>() <= 0 ||
       found->get<std::int64_t>() > INT32_MAX) {
-    return fail("Arguments",
-                "invalid args `pid` for command `" + call.command + "`: expected a process id");
+    return framework::invalid_args({"pid", call.command, "a process id"});
   }
   return static_cast<int>(found->get<std::int64_t>());
 }
 
 Error not_started(int pid) {
-  return Error("Shell",
+  return Error(ErrorKind::shell,
                "no child process with pid " + std::to_string(pid) + " was started by the plugin");
 }
 

@@ -15,7 +15,7 @@ using platform::path_from_utf8;
 using platform::utf8_from_path;
 
 std::unexpected<Error> io_error(const platform::FileError& error) {
-  return fail("Io", error.text);
+  return fail(ErrorKind::io, error.text);
 }
 
 }  // namespace
@@ -43,7 +43,8 @@ Result<fs::path> find_installer(const fs::path& folder) {
     if (extension != ".exe" && extension != ".msi") continue;
     if (entry.kind == platform::EntryKind::file) return path;
   }
-  return fail("BinaryNotFoundInArchive", "binary for the current target not found in the archive");
+  return fail(ErrorKind::binary_not_found_in_archive,
+              "binary for the current target not found in the archive");
 }
 
 Result<fs::path> write_installer(std::span<const std::uint8_t> package, const fs::path& folder,

@@ -8,7 +8,7 @@ namespace {
 using nlohmann::json;
 
 std::unexpected<Error> refuse(std::string message) {
-  return fail("Serialization", std::move(message));
+  return fail(ErrorKind::serialization, std::move(message));
 }
 
 const json* member(const json& object, const char* name) {
@@ -107,8 +107,9 @@ Result<PackageSource> ReleaseManifest::source_for(const std::string& platform_ke
   if (!platforms) return *package;
   auto it = platforms->find(platform_key);
   if (it == platforms->end()) {
-    return fail("TargetNotFound", "the platform `" + platform_key +
-                                      "` was not found on the response `platforms` object");
+    return fail(
+        ErrorKind::target_not_found,
+        "the platform `" + platform_key + "` was not found on the response `platforms` object");
   }
   return it->second;
 }

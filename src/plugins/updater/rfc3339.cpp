@@ -61,12 +61,12 @@ std::int64_t days_from_civil(int year, int month, int day) {
 }
 
 std::unexpected<Error> malformed(std::string_view text) {
-  return fail("DateTime",
+  return fail(ErrorKind::date_time,
               quoted(text) + " is not an RFC 3339 date and time like 2026-01-31T12:00:00Z");
 }
 
 std::unexpected<Error> out_of_range(std::string_view text) {
-  return fail("DateTime", quoted(text) + " names a date or time that does not exist");
+  return fail(ErrorKind::date_time, quoted(text) + " names a date or time that does not exist");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ Result<std::string> decode_minisign_text(std::string_view base64) {
   if (!bytes) return std::unexpected(bytes.error());
   std::string text(bytes->begin(), bytes->end());
   if (!base::is_valid_utf8(text)) {
-    return fail("SignatureUtf8",
+    return fail(ErrorKind::signature_utf8,
                 "the base64 text " + quoted(base64) +
                     " does not decode to UTF-8 text; it must be the contents of the signature "
                     "file generated for the update package");
@@ -101,16 +101,16 @@ Result<Updater> Updater::build(UpdaterSettings settings, UpdaterEnvironment envi
   auto running = base::SemVer::parse(environment.running_version);
   if (!running) return std::unexpected(running.error());
   if (!environment.http_client || !environment.launcher) {
-    return fail("InvalidEnvironment", "the updater needs an HTTP client and a launcher");
+    return fail(ErrorKind::invalid_environment, "the updater needs an HTTP client and a launcher");
   }
   if (settings.endpoints.empty()) {
-    return fail("EmptyEndpoints", "Updater does not have any endpoints set.");
+    return fail(ErrorKind::empty_endpoints, "Updater does not have any endpoints set.");
   }
   auto path = environment.program_path ? environment.program_path() : Result<fs::path>{};
   if (!path) return std::unexpected(path.error());
   fs::path folder = path->parent_path();
   if (folder.empty()) {
-    return fail("FailedToDetermineExtractPath",
+    return fail(ErrorKind::failed_to_determine_extract_path,
                 "Failed to determine updater package extract path.");
   }
   if (!environment.exit_process) environment.exit_process = exit_at_once;
@@ -125,7 +125,7 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
 
   for (const auto& endpoint : settings_.endpoints) {
     auto url = base::Url::parse(fill_endpoint_placeholders(endpoint, encoded));
-    if (!url) return fail("UrlParse", url.error().message());
+    if (!url) return fail(ErrorKind::url_parse, url.error().message());
 
     std::string body;
     bool reading_body = false;
@@ -136,7 +136,7 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
         },
         [&](std::span<const std::uint8_t> chunk) -> Result<void> {
           if (chunk.size() > kManifestLimit - body.size()) {
-            return fail("ManifestTooLarge",
+            return fail(ErrorKind::manifest_too_large,
                         "the release JSON from the remote is larger than the 4 MiB a manifest "
                         "may have");
           }
@@ -157,7 +157,7 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
     try {
       json = nlohmann::json::parse(body);
     } catch (const nlohmann::json::exception& e) {
-      return fail("Network", std::string{"error decoding response body: "} + e.what());
+      return fail(ErrorKind::network, std::string{"error decoding response body: "} + e.what());
     }
     auto read = read_manifest(json);
     if (!read) {
@@ -171,14 +171,15 @@ Result<std::optional<UpdateOffer>> Updater::check() const {
 
   if (last_error) return std::unexpected(*last_error);
   if (!manifest) {
-    return fail("ReleaseNotFound", "Could not fetch a valid release JSON from the remote");
+    return fail(ErrorKind::release_not_found,
+                "Could not fetch a valid release JSON from the remote");
   }
   if (!(manifest->version > running_version_)) return std::nullopt;
   auto source = manifest->source_for(std::string{kPlatformKey});
   if (!source) return std::unexpected(source.error());
   // The manifest's own reading has parsed the address already.
   auto package_url = base::Url::parse(source->url);
-  if (!package_url) return fail("UrlParse", package_url.error().message());
+  if (!package_url) return fail(ErrorKind::url_parse, package_url.error().message());
   auto secure = require_secure_transport(package_url->scheme(),
                                          settings_.dangerous_insecure_transport_protocol);
   if (!secure) return std::unexpected(secure.error());
@@ -201,7 +202,7 @@ Result<platform::PackageBuffer> Updater::download(const UpdateOffer& offer,
   std::optional<std::uint64_t> total;
   platform::ResponseHandler handler{
       [&](const platform::HttpResponseHead& head) -> Result<platform::BodyDecision> {
-        if (!is_success(head.status)) return fail("Network", status_failure(head.status));
+        if (!is_success(head.status)) return fail(ErrorKind::network, status_failure(head.status));
         auto length = head.header("Content-Length");
         total = length ? parse_content_length(*length) : std::nullopt;
         if (total) package.announce(*total);
@@ -235,7 +236,7 @@ Result<void> Updater::verify_signature(const UpdateOffer& offer,
 Result<void> Updater::install(const UpdateOffer& offer,
                               std::span<const std::uint8_t> package) const {
   auto kind = detect_installer_kind(package);
-  if (!kind) return fail("InvalidUpdaterFormat", "invalid updater binary format");
+  if (!kind) return fail(ErrorKind::invalid_updater_format, "invalid updater binary format");
   auto temporary = environment_.temporary_folder();
   if (!temporary) return std::unexpected(temporary.error());
   auto folder = make_update_folder(*temporary, environment_.product_name, offer.version);

@@ -43,7 +43,7 @@ struct UpdaterEnvironment {
   std::function<Result<std::filesystem::path>()> temporary_folder = [] {
     std::error_code error;
     auto folder = std::filesystem::temp_directory_path(error);
-    if (error) return Result<std::filesystem::path>{fail("Io", error.message())};
+    if (error) return Result<std::filesystem::path>{fail(ErrorKind::io, error.message())};
     return Result<std::filesystem::path>{folder};
   };
   // Ends the process at once, without clean-up; a test records the code instead.

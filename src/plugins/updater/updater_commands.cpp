@@ -5,6 +5,7 @@
 #include "framework/application_handle.h"
 #include "framework/channel.h"
 #include "framework/command_table.h"
+#include "framework/invalid_args.h"
 #include "framework/resource_table.h"
 #include "plugins/updater/updater_plugin.h"
 
@@ -27,7 +28,7 @@ struct VerifiedPackage final : framework::Resource {
 Result<ResourceId> rid_argument(const nlohmann::json& args, const char* name) {
   auto found = args.find(name);
   if (found == args.end() || !found->is_number_unsigned()) {
-    return fail("Arguments", std::string{"invalid args `"} + name + "`: expected a resource id");
+    return framework::invalid_args({.name = name, .expected = "a resource id"});
   }
   return found->get<ResourceId>();
 }

@@ -12,7 +12,7 @@ namespace {
 
 Result<void> setup(framework::ApplicationHandle& app, const nlohmann::json& settings) {
   if (app.context().variant.test_faults.requested("updater-setup")) {
-    return fail("TestFault", "updater setup failed on request");
+    return fail(ErrorKind::test_fault, "updater setup failed on request");
   }
   auto parsed = updater::UpdaterSettings::from_json(settings);
   if (!parsed) return std::unexpected(parsed.error());

@@ -11,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 std::unexpected<Error> invalid(std::string message) {
-  return fail("Serialization", std::move(message));
+  return fail(ErrorKind::serialization, std::move(message));
 }
 
 // The value under the first of `names` that is present; the same field given twice is refused.
@@ -75,7 +75,7 @@ Result<WindowsInstallSettings> windows_settings(const json& value) {
 
 Result<void> require_secure_transport(std::string_view scheme, bool insecure_allowed) {
   if (insecure_allowed || scheme == "https") return {};
-  return fail("InsecureTransportProtocol",
+  return fail(ErrorKind::insecure_transport_protocol,
               "The configured updater endpoint must use a secure protocol like `https`.");
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "context/access_authority.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::context {
 namespace {
@@ -132,12 +133,10 @@ TEST(AccessDecision, AdmitsOrRefusesAsTheTableSays) {
       }
     }
     if (!c.applicable) {
-      ASSERT_FALSE(result.has_value());
-      EXPECT_EQ(result.error().kind(), "Acl");
-      EXPECT_EQ(result.error().message(), "Command " + c.key + " not allowed by ACL");
+      EXPECT_THAT(result, FailsWith(ErrorKind::acl, "Command " + c.key + " not allowed by ACL"));
       continue;
     }
-    ASSERT_TRUE(result.has_value()) << result.error().message();
+    ASSERT_THAT(result, IsOk());
     EXPECT_EQ(result->size(), *c.applicable);
     for (const auto& entry : *result) {
       EXPECT_EQ(entry.context.is_local(), c.caller.kind == Caller::local);
@@ -171,21 +170,18 @@ TEST(AccessDecision, DeniedKeysAndWebviewPatterns) {
   AccessAuthority hand{CatalogueMap{}, std::move(table)};
 
   auto denied = hand.resolve("plugin:a|both", "main", "main", local());
-  ASSERT_FALSE(denied.has_value());
-  EXPECT_EQ(denied.error().message(), "Command plugin:a|both not allowed by ACL");
+  EXPECT_THAT(denied, FailsWithMessage("Command plugin:a|both not allowed by ACL"));
 
   EXPECT_TRUE(hand.resolve("plugin:a|views", "other", "panel-2", local()).has_value());
   EXPECT_TRUE(hand.resolve("plugin:a|views", "main", "other", local()).has_value());
   auto neither = hand.resolve("plugin:a|views", "other", "other", local());
-  ASSERT_FALSE(neither.has_value());
-  EXPECT_EQ(neither.error().message(), "Command plugin:a|views not allowed by ACL");
+  EXPECT_THAT(neither, FailsWithMessage("Command plugin:a|views not allowed by ACL"));
 }
 
 TEST(AccessDecision, EmptyAuthorityRefusesEverything) {
   AccessAuthority empty;
   auto result = empty.resolve("plugin:window|title", "main", "main", local());
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().message(), "Command plugin:window|title not allowed by ACL");
+  EXPECT_THAT(result, FailsWithMessage("Command plugin:window|title not allowed by ACL"));
   EXPECT_FALSE(empty.has_app_catalogue());
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::context {
 namespace {
 
@@ -39,7 +41,7 @@ TEST(CallerOrigin, ClassifiesPagesByParsedAddress) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto page = base::Url::parse(c.address);
-    ASSERT_TRUE(page.has_value()) << page.error().message();
+    ASSERT_THAT(page, IsOk());
     auto origin = classify_caller(*page, rules);
     EXPECT_EQ(origin.kind, c.expected);
     EXPECT_EQ(origin.address, page->href());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "context/access_authority.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::context {
 namespace {
@@ -114,11 +115,10 @@ TEST(GlobalScopes, FailedConversionIsNotKept) {
   int attempts = 0;
   auto failing = [&](const PluginScope&) -> Result<PathList> {
     ++attempts;
-    return fail("Scope", "error deserializing scope: bad entry");
+    return fail(ErrorKind::scope, "error deserializing scope: bad entry");
   };
   auto refused = own.scope_form<PathList>("fs", failing);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().message(), "error deserializing scope: bad entry");
+  EXPECT_THAT(refused, FailsWithMessage("error deserializing scope: bad entry"));
   auto working = own.scope_form<PathList>("fs", [&](const PluginScope& scope) {
     ++attempts;
     return Result<PathList>{PathList{texts(scope.allow, "path")}};

@@ -62,7 +62,7 @@ TEST(StandardOutput, FailingAttachedOutputIsAnError) {
   with_stdout(full, [&] { result = StandardOutput{}.print_line("下载完成"); });
   ::close(full);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind(), "Io");
+  EXPECT_EQ(result.error().kind(), ErrorKind::io);
   EXPECT_NE(result.error().message().find("failed printing to stdout"), std::string::npos);
 }
 

@@ -11,7 +11,7 @@ TEST(FatalStop, ReportNamesThreadPlaceLineAndColumn) {
   set_thread_name("worker-7");
   const auto here = std::source_location::current();
   testing::internal::CaptureStderr();
-  EXPECT_THROW(fatal_stop("the step", Error{"Io", "gone"}, here), FatalStop);
+  EXPECT_THROW(fatal_stop("the step", Error{ErrorKind::io, "gone"}, here), FatalStop);
   std::string report = testing::internal::GetCapturedStderr();
   // The file is named from the source root, whatever folder the build ran in.
   EXPECT_EQ(report, "thread 'worker-7' stopped at tests/unit/base/fatal_test.cpp:" +

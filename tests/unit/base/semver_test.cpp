@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::base {
 namespace {
 
 SemVer v(std::string_view text) {
   auto parsed = SemVer::parse(text);
-  EXPECT_TRUE(parsed.has_value()) << text << ": " << parsed.error().debug();
+  EXPECT_THAT(parsed, IsOk()) << text;
   return parsed ? *parsed : SemVer{};
 }
 
@@ -67,9 +69,8 @@ TEST(SemVer, RefusesMalformedText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto parsed = SemVer::parse(c.input);
-    ASSERT_FALSE(parsed.has_value()) << parsed->to_string();
-    EXPECT_EQ(parsed.error().kind(), "SemVer");
-    EXPECT_EQ(parsed.error().message(), c.message);
+    EXPECT_THAT(parsed, FailsWith(ErrorKind::semver, c.message))
+        << (parsed ? parsed->to_string() : "");
   }
 }
 

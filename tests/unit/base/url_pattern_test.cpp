@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::base {
 namespace {
 
@@ -11,7 +13,7 @@ using Part = UrlPattern::Part;
 
 UrlPattern compiled(std::string_view text) {
   auto pattern = UrlPattern::compile(text);
-  EXPECT_TRUE(pattern.has_value()) << text << ": " << pattern.error().debug();
+  EXPECT_THAT(pattern, IsOk()) << text;
   return pattern ? *pattern : UrlPattern{};
 }
 
@@ -206,9 +208,7 @@ TEST(UrlPattern, RefusesUnsupportedAndInvalidSyntax) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     auto pattern = UrlPattern::compile(c.pattern);
-    ASSERT_FALSE(pattern.has_value());
-    EXPECT_EQ(pattern.error().kind(), "UrlPattern");
-    EXPECT_EQ(pattern.error().message(), c.message);
+    EXPECT_THAT(pattern, FailsWith(ErrorKind::url_pattern, c.message));
   }
 }
 

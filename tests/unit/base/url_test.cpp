@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::base {
 namespace {
 
@@ -21,11 +23,9 @@ TEST_P(UrlHrefTest, ParsesToHref) {
   SCOPED_TRACE(c.name);
   auto url = Url::parse(c.input);
   if (c.href == nullptr) {
-    ASSERT_FALSE(url.has_value()) << url->href();
-    EXPECT_EQ(url.error().kind(), "Url");
-    EXPECT_EQ(url.error().message(), c.error);
+    EXPECT_THAT(url, FailsWith(ErrorKind::url, c.error)) << (url ? url->href() : "");
   } else {
-    ASSERT_TRUE(url.has_value()) << url.error().debug();
+    ASSERT_THAT(url, IsOk());
     EXPECT_EQ(url->href(), c.href);
     // Serialisation is idempotent: the href parses back to itself.
     auto again = Url::parse(url->href());
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Other, UrlHrefTest, ::testing::ValuesIn(kOtherCases));
 
 TEST(Url, ComponentsOfAFullAddress) {
   auto url = Url::parse("https://us%65r:p%40ss@EX%61mple.com:8443/a/b?x=1&y#frag");
-  ASSERT_TRUE(url.has_value()) << url.error().debug();
+  ASSERT_THAT(url, IsOk());
   EXPECT_EQ(url->scheme(), "https");
   EXPECT_EQ(url->username(), "us%65r");
   EXPECT_EQ(url->password(), "p%40ss");

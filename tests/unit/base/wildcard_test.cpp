@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::base {
 namespace {
 
@@ -57,7 +59,7 @@ TEST(WildcardPattern, MatchesWholeTextCaseSensitively) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string{c.pattern} + " ~ " + c.text);
     auto pattern = WildcardPattern::compile(c.pattern);
-    ASSERT_TRUE(pattern.has_value()) << pattern.error().debug();
+    ASSERT_THAT(pattern, IsOk());
     EXPECT_EQ(pattern->matches(c.text), c.matches);
   }
 }
@@ -82,9 +84,7 @@ TEST(WildcardPattern, RefusesBrokenSets) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
     auto pattern = WildcardPattern::compile(c.pattern);
-    ASSERT_FALSE(pattern.has_value());
-    EXPECT_EQ(pattern.error().kind(), "Pattern");
-    EXPECT_EQ(pattern.error().message(), c.message);
+    EXPECT_THAT(pattern, FailsWith(ErrorKind::pattern, c.message));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::framework {
 namespace {
 
@@ -65,17 +67,17 @@ TEST(BridgeProtocol, MalformedRequestsGetAClearError) {
     SCOPED_TRACE(c.name);
     auto parsed = parse_bridge_request(c.req);
     // Address faults end the request; body faults wait for the access test.
-    auto error = !parsed         ? parsed.error()
-                 : !parsed->body ? parsed->body.error()
-                                 : Error{"", "no error"};
-    EXPECT_EQ(error.message(), c.error);
+    auto message = !parsed         ? parsed.error().message()
+                   : !parsed->body ? parsed->body.error().message()
+                                   : std::string{"no error"};
+    EXPECT_EQ(message, c.error);
   }
 }
 
 TEST(BridgeProtocol, ReadsTheKeyAndAJsonOrRawBody) {
   auto json = parse_bridge_request(request("POST", kBase + "plugin%3Afs%7Cread_file",
                                            "application/json; charset=utf-8", "{\"path\":\"/a\"}"));
-  ASSERT_TRUE(json) << json.error().debug();
+  ASSERT_THAT(json, IsOk());
   EXPECT_EQ(json->key, "plugin:fs|read_file");
   EXPECT_EQ(std::get<nlohmann::json>(*json->body), nlohmann::json({{"path", "/a"}}));
   EXPECT_EQ(find_header(json->headers, "origin"), "https://app.quillmar.com");
@@ -88,7 +90,7 @@ TEST(BridgeProtocol, ReadsTheKeyAndAJsonOrRawBody) {
 
   std::string deepest = std::string(256, '[') + std::string(256, ']');
   auto at_limit = parse_bridge_request(request("POST", kBase + "x", "application/json", deepest));
-  ASSERT_TRUE(at_limit) << at_limit.error().debug();
+  ASSERT_THAT(at_limit, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*at_limit->body).dump(), deepest);
 
   auto empty = parse_bridge_request(request("POST", kBase + "x", "", ""));
@@ -106,7 +108,8 @@ TEST(BridgeProtocol, EncodesAnswersAndErrorsForThePage) {
   EXPECT_EQ(bytes.content_type, "application/octet-stream");
   EXPECT_EQ(bytes.body, (Bytes{1, 2}));
 
-  auto error = encode_bridge_answer(fail("Acl", "Command plugin:fs|stat not allowed by ACL"));
+  auto error =
+      encode_bridge_answer(fail(ErrorKind::acl, "Command plugin:fs|stat not allowed by ACL"));
   EXPECT_EQ(error.status, 400);
   EXPECT_EQ(std::string(error.body.begin(), error.body.end()),
             "\"Command plugin:fs|stat not allowed by ACL\"");

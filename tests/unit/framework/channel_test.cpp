@@ -6,6 +6,7 @@
 #include "framework/application_core.h"
 #include "framework/channel_data.h"
 #include "framework/page_callback.h"
+#include "support/result_matchers.h"
 #include "unit/framework/fake_event_loop.h"
 
 namespace quillmar::framework {
@@ -43,8 +44,7 @@ TEST(Channel, ReadsOnlyTheChannelMarker) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto parsed = Channel::from_argument(handle, "main", c.value);
-    ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.error().message(), c.error);
+    EXPECT_THAT(parsed, FailsWithMessage(c.error));
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "context/application_context.h"
 #include "framework/application_core.h"
+#include "support/result_matchers.h"
 #include "unit/framework/fake_event_loop.h"
 
 namespace quillmar::framework {
@@ -25,7 +26,8 @@ AccessGate admitting() {
 AccessGate refusing() {
   return AccessGate{[](std::string_view key, std::string_view, std::string_view,
                        const context::CallerOrigin&) -> Result<std::vector<context::AccessEntry>> {
-                      return fail("Acl", "Command " + std::string{key} + " not allowed by ACL");
+                      return fail(ErrorKind::acl,
+                                  "Command " + std::string{key} + " not allowed by ACL");
                     },
                     [] { return false; }};
 }
@@ -79,7 +81,7 @@ class CommandRouterTest : public ::testing::Test {
     route_command(gate, core_->plugins(), ApplicationHandle(core_), std::move(command),
                   Responder(key, [&](InvokeResult result) { answer = std::move(result); }));
     EXPECT_TRUE(answer.has_value());
-    return answer ? std::move(*answer) : fail("Test", "no answer");
+    return answer ? std::move(*answer) : fail(ErrorKind::test, "no answer");
   }
 
   std::shared_ptr<ApplicationCore> core_;
@@ -110,8 +112,7 @@ TEST_F(CommandRouterTest, AnswersTheFourRefusalsInRoadOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto answer = call(c.admit ? admitting() : refusing(), c.key);
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().message(), c.error);
+    EXPECT_THAT(answer, FailsWithMessage(c.error));
   }
 }
 
@@ -121,7 +122,7 @@ TEST_F(CommandRouterTest, ABodyThatCannotBeUsedIsAnsweredAfterTheAccessTest) {
     std::optional<InvokeResult> answer;
     CommandCall command{
         "plugin:fs|read_file",
-        fail("Bridge", "the request body is not valid JSON"),
+        fail(ErrorKind::bridge, "the request body is not valid JSON"),
         {},
         "main",
         "main",
@@ -138,7 +139,7 @@ TEST_F(CommandRouterTest, ABodyThatCannotBeUsedIsAnsweredAfterTheAccessTest) {
 
 TEST_F(CommandRouterTest, AnAdmittedCallReachesItsPluginWithTheEntriesAndLabels) {
   auto answer = call(admitting(), "plugin:fs|read_file", {{"path", "/tmp/x"}});
-  ASSERT_TRUE(answer) << answer.error().debug();
+  ASSERT_THAT(answer, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*answer),
             nlohmann::json({{"path", "/tmp/x"}, {"window", "main"}, {"entries", 1}}));
 }
@@ -148,8 +149,7 @@ TEST_F(CommandRouterTest, TheChannelFetchSkipsTheAccessTestButNothingElseDoes) {
   ASSERT_TRUE(fetched);
   EXPECT_EQ(std::get<nlohmann::json>(*fetched), "fetched");
   auto other = call(refusing(), "plugin:__channel__|other");
-  ASSERT_FALSE(other);
-  EXPECT_EQ(other.error().message(), "Command plugin:__channel__|other not allowed by ACL");
+  EXPECT_THAT(other, FailsWithMessage("Command plugin:__channel__|other not allowed by ACL"));
 }
 
 TEST_F(CommandRouterTest, WhatAPluginThrowsBecomesItsErrorAnswer) {
@@ -166,8 +166,7 @@ TEST_F(CommandRouterTest, WhatAPluginThrowsBecomesItsErrorAnswer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     auto answer = call(admitting(), c.key);
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().message(), c.error);
+    EXPECT_THAT(answer, FailsWithMessage(c.error));
   }
 }
 
@@ -185,8 +184,7 @@ TEST_F(CommandRouterTest, ATaskThatThrowsEndsAndItsCommandIsAnswered) {
   auto arrived = answer.get_future();
   ASSERT_EQ(arrived.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   auto result = arrived.get();
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "Command plugin:thrower|in_task did not answer");
+  EXPECT_THAT(result, FailsWithMessage("Command plugin:thrower|in_task did not answer"));
 }
 
 TEST_F(CommandRouterTest, ExhaustedMemoryIsNotTurnedIntoAnAnswer) {

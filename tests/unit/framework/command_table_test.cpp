@@ -16,7 +16,7 @@ namespace {
 // One call through a table: where its command ran, and whether the answer came before the
 // handler returned.
 struct Outcome {
-  InvokeResult answer = fail("Test", "no answer");
+  InvokeResult answer = fail(ErrorKind::test, "no answer");
   bool answered_within_the_call = false;
   std::thread::id ran_on;
 };
@@ -33,7 +33,7 @@ class CommandTableTest : public ::testing::Test {
              [this](const Invocation&) -> Result<nlohmann::json> { return noted("there"); }},
             {"refused", RunsOn::worker,
              [](const Invocation&) -> Result<nlohmann::json> {
-               return fail("Arguments", "invalid args `path` for command `refused`");
+               return fail(ErrorKind::arguments, "invalid args `path` for command `refused`");
              }},
             {"raw", RunsOn::main_thread,
              [this](const Invocation&, Responder& responder) {

@@ -17,7 +17,7 @@ class FakeEventLoop final : public platform::EventLoop {
   Result<std::unique_ptr<platform::Window>> create_window(
       const context::WindowSpec&, const platform::WindowIcon*,
       const platform::WebViewOptions&) override {
-    return fail("Window", "no display in tests");
+    return fail(ErrorKind::window, "no display in tests");
   }
 };
 

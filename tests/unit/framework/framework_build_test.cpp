@@ -13,6 +13,7 @@
 #include "plugins/process/process_plugin.h"
 #include "plugins/shell/shell_plugin.h"
 #include "plugins/updater/updater_plugin.h"
+#include "support/result_matchers.h"
 #include "unit/framework/fake_event_loop.h"
 
 namespace quillmar::framework {
@@ -31,7 +32,7 @@ Builder program_builder() {
 
 TEST(FrameworkBuild, PluginSetHoldsTheFivePluginsThenTheGroupsThenTheChannelPlugin) {
   auto application = program_builder().build(context::build_context());
-  ASSERT_TRUE(application) << application.error().debug();
+  ASSERT_THAT(application, IsOk());
   EXPECT_EQ(application->handle().plugins().names(),
             (std::vector<std::string>{"shell", "fs", "dialog", "process", "updater", "path",
                                       "event", "window", "webview", "app", "resources", "image",
@@ -40,7 +41,7 @@ TEST(FrameworkBuild, PluginSetHoldsTheFivePluginsThenTheGroupsThenTheChannelPlug
 
 TEST(FrameworkBuild, SetupStepsCreateTheirStateAndTheFrameworkItsOwn) {
   auto application = program_builder().build(context::build_context());
-  ASSERT_TRUE(application) << application.error().debug();
+  ASSERT_THAT(application, IsOk());
   auto handle = application->handle();
   EXPECT_TRUE(handle.try_state<plugins::fs::FsFacility>());
   ASSERT_TRUE(handle.try_state<plugins::UpdaterState>());
@@ -100,11 +101,10 @@ TEST(FrameworkBuild, TheFirstFailingSetupEndsTheBuildNamingThePlugin) {
 TEST(FrameworkBuild, ALoopThatCannotStartIsABuildError) {
   Builder builder;
   builder.event_loop([]() -> Result<std::unique_ptr<platform::EventLoop>> {
-    return fail("EventLoop", "cannot open a display for the window event loop");
+    return fail(ErrorKind::event_loop, "cannot open a display for the window event loop");
   });
   auto application = std::move(builder).build(context::build_context());
-  ASSERT_FALSE(application);
-  EXPECT_EQ(application.error().message(), "cannot open a display for the window event loop");
+  EXPECT_THAT(application, FailsWithMessage("cannot open a display for the window event loop"));
 }
 
 TEST(FrameworkBuild, CleanUpBeforeExitRunsEveryExitHandlerOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::framework {
 namespace {
 
@@ -27,8 +29,8 @@ TEST(PluginBuilder, RefusesTheFrameworksReservedNames) {
   for (std::string name : {"core", "__channel__"}) {
     SCOPED_TRACE(name);
     auto plugin = PluginBuilder(name).build();
-    ASSERT_FALSE(plugin);
-    EXPECT_EQ(plugin.error().message(), "plugin name `" + name + "` is reserved by the framework");
+    EXPECT_THAT(plugin,
+                FailsWithMessage("plugin name `" + name + "` is reserved by the framework"));
   }
   EXPECT_TRUE(PluginBuilder("core2").build());
   EXPECT_TRUE(PluginBuilder("Core").build());

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/result_matchers.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -73,21 +74,19 @@ TEST_F(HandlesTest, WriteTakesRawBytesWithTheIdInAHeader) {
     return facility.invoke("write", request);
   };
   auto wrote = raw_write(rid.dump(), Bytes{0, 1, 2, 255});
-  ASSERT_TRUE(wrote) << wrote.error().debug();
+  ASSERT_THAT(wrote, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*wrote), 4);
   auto empty = raw_write(rid.dump(), {});
-  ASSERT_TRUE(empty) << empty.error().debug();
+  ASSERT_THAT(empty, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*empty), 0);
   EXPECT_EQ(read_file(home.home() / "raw.bin"), std::string("\0\1\2\xff", 4));
   for (const char* bad : {"", "x", "-1", "1 "}) {
     SCOPED_TRACE(bad);
     auto refused = raw_write(bad, Bytes{1});
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message(), "invalid header `rid`: expected a resource id");
+    EXPECT_THAT(refused, FailsWithMessage("invalid header `rid`: expected a resource id"));
   }
   auto unknown = raw_write("999", Bytes{1});
-  ASSERT_FALSE(unknown);
-  EXPECT_EQ(unknown.error().message(), "resource id 999 is invalid");
+  EXPECT_THAT(unknown, FailsWithMessage("resource id 999 is invalid"));
   json_of("close", {{"rid", rid}});
 }
 
@@ -136,11 +135,10 @@ TEST_F(HandlesTest, OpenOptions) {
     SCOPED_TRACE(c.name);
     auto answer = call("open", {{"path", c.path}, {"options", c.options}});
     if (c.error.empty()) {
-      ASSERT_TRUE(answer) << answer.error().debug();
+      ASSERT_THAT(answer, IsOk());
       json_of("close", {{"rid", std::get<nlohmann::json>(*answer)}});
     } else {
-      ASSERT_FALSE(answer);
-      EXPECT_EQ(answer.error().message(), c.error);
+      EXPECT_THAT(answer, FailsWithMessage(c.error));
     }
   }
   auto appender =
@@ -192,8 +190,7 @@ TEST(FacilityTest, AnswersItsCommandsOnly) {
   TempHome home;
   FsFacility facility({}, home.folders(), [] { return global_fs_scope(); });
   auto watch = facility.invoke("watch", {});
-  ASSERT_FALSE(watch);
-  EXPECT_EQ(watch.error().message(), "Command watch not found");
+  EXPECT_THAT(watch, FailsWithMessage("Command watch not found"));
 }
 
 }  // namespace

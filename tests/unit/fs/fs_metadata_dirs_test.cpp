@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/result_matchers.h"
 #include "support/small_stack.h"
 #include "unit/fs/fs_fixture.h"
 
@@ -134,9 +135,9 @@ TEST_F(FoldersTest, DeepTreeWalkedWithinTheDescriptorLimit) {
   auto size = call("size", {{"path", top.string()}});
   auto removed = call("remove", {{"path", top.string()}, {"options", {{"recursive", true}}}});
   ::setrlimit(RLIMIT_NOFILE, &old_limit);
-  ASSERT_TRUE(size) << size.error().debug();
+  ASSERT_THAT(size, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*size), files);
-  ASSERT_TRUE(removed) << removed.error().debug();
+  ASSERT_THAT(removed, IsOk());
   EXPECT_FALSE(stdfs::exists(top));
 }
 

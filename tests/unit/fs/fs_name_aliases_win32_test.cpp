@@ -11,6 +11,7 @@
 
 #include "platform/path_text.h"
 #include "platform/win32/windows_api.h"
+#include "support/result_matchers.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -158,14 +159,14 @@ TEST_F(NameAliasTest, OtherNamesOfAdmittedEntriesStillWork) {
   for (const std::string& path : {by_short_name, text(home.home() / "ALLOWED-LONG-NAME.TXT")}) {
     SCOPED_TRACE(path);
     auto read = call("read_file", {{"path", path}});
-    ASSERT_TRUE(read.has_value()) << read.error().message();
+    ASSERT_THAT(read, IsOk());
     EXPECT_EQ(text_of(std::get<Bytes>(*read)), "allowed");
   }
   auto written = facility.invoke("write_file", raw_write(by_short_name));
-  ASSERT_TRUE(written.has_value()) << written.error().message();
+  ASSERT_THAT(written, IsOk());
   EXPECT_EQ(read_file(allowed), "page");
   auto moved = call("rename", {{"oldPath", by_short_name}, {"newPath", text(home.home() / "x")}});
-  ASSERT_TRUE(moved.has_value()) << moved.error().message();
+  ASSERT_THAT(moved, IsOk());
   EXPECT_EQ(read_file(home.home() / "x"), "page");
 }
 
@@ -186,7 +187,7 @@ TEST(NameCaseTest, BaseFolderWithNonAsciiLettersInAnotherCase) {
   FsRequest request;
   request.args = {{"path", text(home.outside() / path_from_utf8("PERS\xc3\x96NLICH") / "a.txt")}};
   auto read = facility.invoke("read_file", request);
-  ASSERT_TRUE(read.has_value()) << read.error().message();
+  ASSERT_THAT(read, IsOk());
   EXPECT_EQ(text_of(std::get<Bytes>(*read)), "a");
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/result_matchers.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::plugins::fs::testing {
@@ -145,12 +146,12 @@ TEST_F(ReadWriteTest, RawBodyWriteWithPercentEncodedPathHeader) {
   stdfs::create_directories(home.home() / "my docs");
   auto encoded = home_path("my%20docs/r%C3%A9sum%C3%A9.txt");
   auto written = raw_write("write_text_file", {{"path", encoded}}, "hello");
-  ASSERT_TRUE(written) << written.error().debug();
+  ASSERT_THAT(written, IsOk());
   EXPECT_EQ(read_file(home.home() / "my docs/résumé.txt"), "hello");
 
   auto appended =
       raw_write("write_file", {{"Path", encoded}, {"options", R"({"append":true})"}}, " world");
-  ASSERT_TRUE(appended) << appended.error().debug();
+  ASSERT_THAT(appended, IsOk());
   EXPECT_EQ(read_file(home.home() / "my docs/résumé.txt"), "hello world");
 
   auto replaced = raw_write("write_file", {{"path", encoded}}, "new");
@@ -183,9 +184,9 @@ TEST_F(ReadWriteTest, WritesNamesOfTheLongestLength) {
     SCOPED_TRACE(c.name.size());
     auto path = home_path("long/" + c.encoded);
     auto written = raw_write("write_file", {{"path", path}}, "long");
-    ASSERT_TRUE(written) << written.error().debug();
+    ASSERT_THAT(written, IsOk());
     auto replaced = raw_write("write_text_file", {{"path", path}}, "longer");
-    ASSERT_TRUE(replaced) << replaced.error().debug();
+    ASSERT_THAT(replaced, IsOk());
     EXPECT_EQ(read_file(home.home() / "long" / c.name), "longer");
     EXPECT_EQ(entries_of(home.home() / "long").size(), 1u);  // no temporary file left
     stdfs::remove(home.home() / "long" / c.name);
@@ -232,8 +233,7 @@ TEST_F(ReadWriteTest, RawBodyWriteOptions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto answer = raw_write("write_file", {{"path", c.path}, {"options", c.options}}, "x");
-    ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().message(), c.error);
+    EXPECT_THAT(answer, FailsWithMessage(c.error));
   }
   EXPECT_EQ(read_file(home.home() / "kept.txt"), "new");
   auto no_header = raw_write("write_file", {}, "x");
@@ -265,9 +265,8 @@ TEST_F(ReadWriteTest, FailedWriteLeavesNoHalfWrittenFile) {
   auto answer = raw_write("write_file", {{"path", home_path("precious.txt")}}, big);
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, old_handler);
-  ASSERT_FALSE(answer);
-  EXPECT_EQ(answer.error().message(), "failed to write file at path: " + home_path("precious.txt") +
-                                          " with error: File too large");
+  EXPECT_THAT(answer, FailsWithMessage("failed to write file at path: " +
+                                       home_path("precious.txt") + " with error: File too large"));
   EXPECT_EQ(read_file(home.home() / "precious.txt"), "precious contents");
   EXPECT_EQ(entries_of(home.home()).size(), 1u);
 }

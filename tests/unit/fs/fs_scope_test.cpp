@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/path_text.h"
+#include "support/result_matchers.h"
 #include "support/symbolic_link.h"
 #include "support/temp_dir.h"
 #include "unit/fs/fs_fixture.h"
@@ -98,8 +99,7 @@ TEST_F(ScopeTest, NamesCompareAsTheFileSystemCompares) {
     FsRequest write;
     write.headers = {{"path", file}};
     auto written = facility.invoke("write_file", write);
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message(), refused + file);
+    EXPECT_THAT(written, FailsWithMessage(refused + file));
     EXPECT_EQ(read_file(file), "other");
   }
 }
@@ -155,8 +155,7 @@ TEST_F(ScopeTest, LinksCannotLeadOutside) {
   const std::string planted = "planted";
   write.body = {reinterpret_cast<const std::uint8_t*>(planted.data()), planted.size()};
   auto written = facility.invoke("write_file", write);
-  ASSERT_FALSE(written);
-  EXPECT_EQ(written.error().message(), "forbidden path: " + home_path("dangling"));
+  EXPECT_THAT(written, FailsWithMessage("forbidden path: " + home_path("dangling")));
   EXPECT_FALSE(stdfs::exists(home.outside() / "planted.txt"));
 
   // The link itself is inside: it may be looked at and removed, which leaves its target alone.
@@ -210,7 +209,7 @@ TEST(ScopeCompileTest, BaseFolderReachedThroughALink) {
   if (platform::native_path_rules().backslash_separates) {
     folders = home.folders();
     auto documents = folders->resolve(platform::KnownFolder::document);
-    ASSERT_TRUE(documents) << documents.error().message();
+    ASSERT_THAT(documents, IsOk());
     base = documents_folder.emplace(*documents).path();
   } else {
     base = home.root() / "home-link";
@@ -230,16 +229,16 @@ TEST(ScopeCompileTest, BaseFolderReachedThroughALink) {
   const std::string note = "below the link";
   write.body = {reinterpret_cast<const std::uint8_t*>(note.data()), note.size()};
   auto written = facility.invoke("write_file", write);
-  ASSERT_TRUE(written) << written.error().message();
+  ASSERT_THAT(written, IsOk());
   FsRequest read;
   read.args = {{"path", (base / "note.txt").string()}};
   auto answer = facility.invoke("read_file", read);
-  ASSERT_TRUE(answer) << answer.error().message();
+  ASSERT_THAT(answer, IsOk());
   EXPECT_EQ(text_of(std::get<Bytes>(*answer)), note);
   FsRequest real;
   real.args = {{"path", (platform::path_from_utf8(*real_base) / "note.txt").string()}};
   auto real_answer = facility.invoke("exists", real);
-  ASSERT_TRUE(real_answer) << real_answer.error().message();
+  ASSERT_THAT(real_answer, IsOk());
   EXPECT_EQ(std::get<nlohmann::json>(*real_answer), true);
 }
 
@@ -255,10 +254,10 @@ TEST(ScopeCompileTest, EntryThatIsNoPathFailsTheCommandAndIsRetried) {
   FsRequest request;
   request.args = {{"path", home.home().string()}};
   auto first = facility.invoke("exists", request);
-  ASSERT_FALSE(first);
-  EXPECT_EQ(first.error().message(),
-            "error deserializing scope: an entry must be a path text or an object with a text "
-            "member \"path\", found 42");
+  EXPECT_THAT(
+      first, FailsWithMessage(
+                 "error deserializing scope: an entry must be a path text or an object with a text "
+                 "member \"path\", found 42"));
   // A failed compile is not kept; the good one is, and reused.
   EXPECT_TRUE(facility.invoke("exists", request).has_value());
   EXPECT_TRUE(facility.invoke("exists", request).has_value());
@@ -313,10 +312,11 @@ TEST(ScopeCompileTest, ReadsScopeValues) {
   FsRequest request;
   request.args = {{"path", (home.home() / "x").string()}};
   auto answer = facility.invoke("exists", request);
-  ASSERT_FALSE(answer);
-  EXPECT_EQ(answer.error().message(),
-            "error deserializing scope: an entry must be a path text or an object with a text "
-            "member \"path\", found true");
+  EXPECT_THAT(
+      answer,
+      FailsWithMessage(
+          "error deserializing scope: an entry must be a path text or an object with a text "
+          "member \"path\", found true"));
 }
 
 TEST(ScopeCompileTest, LiteralLeadingDotSetting) {
@@ -327,8 +327,7 @@ TEST(ScopeCompileTest, LiteralLeadingDotSetting) {
   FsRequest request;
   request.args = {{"path", (home.home() / ".hidden").string()}};
   auto answer = facility.invoke("exists", request);
-  ASSERT_FALSE(answer);
-  EXPECT_EQ(answer.error().message(), "forbidden path: " + (home.home() / ".hidden").string());
+  EXPECT_THAT(answer, FailsWithMessage("forbidden path: " + (home.home() / ".hidden").string()));
 
   EXPECT_FALSE(parse_fs_settings(nullptr).value().require_literal_leading_dot);
   EXPECT_EQ(parse_fs_settings({{"requireLiteralLeadingDot", "no"}}).error().message(),

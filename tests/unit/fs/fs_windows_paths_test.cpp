@@ -7,6 +7,7 @@
 
 #include "platform/path_text.h"
 #include "platform/win32/windows_api.h"
+#include "support/result_matchers.h"
 #include "support/symbolic_link.h"
 #include "unit/fs/fs_fixture.h"
 
@@ -61,18 +62,18 @@ TEST(WindowsTemporaryFolderTest, ShortFormOfTheTemporaryFolderAdmitsItsFiles) {
   TemporaryFolderVariable variable(short_temp);
 
   auto resolved = home.folders().resolve(platform::KnownFolder::temp);
-  ASSERT_TRUE(resolved) << resolved.error().message();
+  ASSERT_THAT(resolved, IsOk());
   EXPECT_EQ(*resolved, temp);
 
   FsFacility facility({}, home.folders(), [] { return global_fs_scope(); });
   const std::string note = (temp / "note.txt").string();
   auto written = facility.invoke("write_file", write_request(note, "in temp"));
-  ASSERT_TRUE(written) << written.error().message();
+  ASSERT_THAT(written, IsOk());
   EXPECT_EQ(read_file(temp / "note.txt"), "in temp");
   FsRequest read;
   read.args = {{"path", "note.txt"}, {"options", {{"baseDir", 12}}}};
   auto answer = facility.invoke("read_text_file", read);
-  ASSERT_TRUE(answer) << answer.error().message();
+  ASSERT_THAT(answer, IsOk());
   EXPECT_EQ(text_of(std::get<Bytes>(*answer)), "in temp");
 }
 
@@ -89,7 +90,7 @@ TEST_F(WindowsPathTest, VerbatimPathsAreTheirPathsAndNetworkPathsStayNetworkPath
   EXPECT_EQ(json_of("exists", {{"path", "\\\\?\\" + local}}), true);
   auto written =
       facility.invoke("write_file", write_request("\\\\?\\" + home_path("new.txt"), "n"));
-  ASSERT_TRUE(written) << written.error().message();
+  ASSERT_THAT(written, IsOk());
   EXPECT_EQ(read_file(home.home() / "new.txt"), "n");
 
   struct Case {
@@ -110,8 +111,7 @@ TEST_F(WindowsPathTest, VerbatimPathsAreTheirPathsAndNetworkPathsStayNetworkPath
     SCOPED_TRACE(c.path);
     EXPECT_EQ(error_of("read_file", {{"path", c.path}}), "forbidden path: " + c.shown);
     auto write = facility.invoke("write_file", write_request(c.path, "overwritten"));
-    ASSERT_FALSE(write);
-    EXPECT_EQ(write.error().message(), "forbidden path: " + c.shown);
+    EXPECT_THAT(write, FailsWithMessage("forbidden path: " + c.shown));
   }
   EXPECT_EQ(read_file(home.home() / "note.txt"), "note");
 }
@@ -157,7 +157,7 @@ TEST_F(WindowsPathTest, PathsLongerThanMaxPath) {
       continue;
     }
     auto written = facility.invoke("write_file", write_request(path, c.name));
-    ASSERT_TRUE(written) << written.error().message();
+    ASSERT_THAT(written, IsOk());
     EXPECT_EQ(text_of(bytes_of("read_file", {{"path", path}})), c.name);
     EXPECT_EQ(json_of("exists", {{"path", path}}), true);
     json_of("remove", {{"path", path}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "support/result_matchers.h"
 #include "unit/fs/fs_fixture.h"
 
 namespace quillmar::platform {
@@ -70,10 +71,9 @@ TEST(KnownFoldersTest, ResolvesFromEnvironment) {
                          environment_of(c.environment));
     auto resolved = folders.resolve(c.folder);
     if (c.expected.starts_with("error: ")) {
-      ASSERT_FALSE(resolved);
-      EXPECT_EQ(resolved.error().message(), c.expected.substr(7));
+      EXPECT_THAT(resolved, FailsWithMessage(c.expected.substr(7)));
     } else {
-      ASSERT_TRUE(resolved) << resolved.error().debug();
+      ASSERT_THAT(resolved, IsOk());
       EXPECT_EQ(resolved->string(), c.expected);
     }
   }
@@ -103,7 +103,7 @@ TEST(KnownFoldersTest, ReadsUserDirsFile) {
   for (const auto& [folder, path] : expected) {
     SCOPED_TRACE(std::string(folder_variable(folder)));
     auto resolved = folders.resolve(folder);
-    ASSERT_TRUE(resolved) << resolved.error().debug();
+    ASSERT_THAT(resolved, IsOk());
     EXPECT_EQ(*resolved, path);
   }
   EXPECT_EQ(folders.resolve(KnownFolder::download).error().message(),

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/fatal.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::platform {
 namespace {
@@ -30,7 +31,7 @@ TEST(OwnThread, RunsTheBodyOnAnotherThreadWithTheStackAskedForAndWaitsForIt) {
     body_thread = std::this_thread::get_id();
     finished = use_twelve_mebibytes_of_stack() == 12 * 256;
   });
-  ASSERT_TRUE(started) << started.error().debug();
+  ASSERT_THAT(started, IsOk());
   EXPECT_TRUE(finished);
   EXPECT_NE(body_thread, std::this_thread::get_id());
 }
@@ -42,7 +43,7 @@ TEST(OwnThread, TheNameGoesIntoFatalReports) {
     base::print_fatal_report("stopped");
     EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("thread 'context-builder' "));
   });
-  ASSERT_TRUE(started) << started.error().debug();
+  ASSERT_THAT(started, IsOk());
 }
 
 }  // namespace

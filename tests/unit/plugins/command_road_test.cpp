@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/command_router.h"
+#include "support/result_matchers.h"
 #include "unit/plugins/plugin_app_fixture.h"
 
 namespace quillmar::plugins::testing {
@@ -22,7 +23,7 @@ class CommandRoadTest : public PluginCallTest {
     framework::route_command(framework::AccessGate::of(app.context().access), app.plugins(), app,
                              std::move(call), std::move(responder));
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      return fail("Test", "no answer within 10 s");
+      return fail(ErrorKind::test, "no answer within 10 s");
     }
     return future.get();
   }
@@ -41,12 +42,12 @@ class CommandRoadTest : public PluginCallTest {
 
 TEST_F(CommandRoadTest, AGrantedFileHandleIsWrittenAndClosedByThePage) {
   auto rid = page_call("plugin:fs|create", {{"path", home / "page.txt"}});
-  ASSERT_TRUE(rid) << rid.error().debug();
+  ASSERT_THAT(rid, IsOk());
   auto wrote =
       page_call("plugin:fs|write", {{"rid", std::get<nlohmann::json>(*rid)}, {"data", {111, 107}}});
-  ASSERT_TRUE(wrote) << wrote.error().debug();
+  ASSERT_THAT(wrote, IsOk());
   auto closed = page_call("plugin:resources|close", {{"rid", std::get<nlohmann::json>(*rid)}});
-  ASSERT_TRUE(closed) << closed.error().debug();
+  ASSERT_THAT(closed, IsOk());
   EXPECT_EQ(read_file(home.path() / "page.txt"), "ok");
   EXPECT_EQ(page_error("plugin:resources|close", {{"rid", std::get<nlohmann::json>(*rid)}}),
             "resource id " + std::get<nlohmann::json>(*rid).dump() + " is invalid");

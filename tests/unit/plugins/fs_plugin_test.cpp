@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "plugins/fs/fs_global_scope.h"
+#include "support/result_matchers.h"
 #include "unit/plugins/plugin_app_fixture.h"
 
 namespace quillmar::plugins::testing {
@@ -34,7 +35,7 @@ TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
   std::string text = "first line\nsecond line\n";
   auto wrote = call("fs", "write_text_file", Bytes(text.begin(), text.end()),
                     {{"path", dropped / "notes.txt"}, {"options", "{}"}});
-  ASSERT_TRUE(wrote) << wrote.error().debug();
+  ASSERT_THAT(wrote, IsOk());
   EXPECT_EQ(read_file(dropped.path() / "notes.txt"), text);
   Bytes read = bytes_of("read_text_file", {{"path", dropped / "notes.txt"}});
   EXPECT_EQ(std::string(read.begin(), read.end()), text);
@@ -44,8 +45,7 @@ TEST_F(FsPluginTest, ADroppedFolderIsInScopeAndAPathOutsideItIsRefused) {
   EXPECT_EQ(error_of("fs", "read_text_file", {{"path", outside / "secret.txt"}}),
             "forbidden path: " + (outside / "secret.txt").string());
   auto refused = call("fs", "write_file", Bytes{1, 2}, {{"path", outside / "new.txt"}});
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "forbidden path: " + (outside / "new.txt").string());
+  EXPECT_THAT(refused, FailsWithMessage("forbidden path: " + (outside / "new.txt").string()));
   EXPECT_EQ(error_of("fs", "read_text_file",
                      {{"path", (dropped / "../").string() + outside.path().filename().string() +
                                    "/secret.txt"}}),
@@ -106,7 +106,7 @@ TEST_F(FsPluginTest, ManyCallsAtOnceEachGetTheirOwnAnswer) {
   for (int i = 0; i < kFiles; ++i) {
     SCOPED_TRACE(i);
     auto answer = answers[i].get();
-    ASSERT_TRUE(answer) << answer.error().debug();
+    ASSERT_THAT(answer, IsOk());
     EXPECT_EQ(std::get<nlohmann::json>(*answer), i + 1);
   }
 }

@@ -86,7 +86,7 @@ class PluginCallTest : public ::testing::Test {
                                framework::InvokeBody body = nlohmann::json::object(),
                                framework::Headers headers = {}) {
     const framework::Plugin* target = app.plugins().find(plugin);
-    if (target == nullptr) return fail("Test", "no plugin " + std::string{plugin});
+    if (target == nullptr) return fail(ErrorKind::test, "no plugin " + std::string{plugin});
     auto answer = std::make_shared<std::promise<framework::InvokeResult>>();
     auto future = answer->get_future();
     framework::Responder responder(command, [answer](framework::InvokeResult result) {
@@ -97,7 +97,7 @@ class PluginCallTest : public ::testing::Test {
             std::move(command), std::move(body), std::move(headers), "main", "main", {}, app},
         std::move(responder));
     if (future.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-      return fail("Test", "no answer within 10 s");
+      return fail(ErrorKind::test, "no answer within 10 s");
     }
     return future.get();
   }

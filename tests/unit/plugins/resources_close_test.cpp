@@ -1,6 +1,7 @@
 #include <string>
 
 #include "framework/resource_table.h"
+#include "support/result_matchers.h"
 #include "unit/plugins/plugin_app_fixture.h"
 
 namespace quillmar::plugins::testing {
@@ -36,7 +37,7 @@ TEST_F(ResourcesCloseTest, ClosesALineReader) {
   write_file(folder.path() / "lines.txt", "one\ntwo\n");
   auto rid = json_of("fs", "read_text_file_lines", {{"path", folder / "lines.txt"}});
   auto line = call("fs", "read_text_file_lines_next", nlohmann::json{{"rid", rid}});
-  ASSERT_TRUE(line) << line.error().debug();
+  ASSERT_THAT(line, IsOk());
   EXPECT_EQ(std::get<framework::Bytes>(*line), (framework::Bytes{'o', 'n', 'e', 0}));
 
   EXPECT_EQ(json_of("resources", "close", {{"rid", rid}}), nullptr);

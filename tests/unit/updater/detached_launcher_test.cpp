@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/launcher.h"
+#include "support/result_matchers.h"
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
@@ -28,7 +29,7 @@ TEST(DetachedLauncherTest, StartsTheProgramInItsOwnSessionWithoutWaiting) {
                 finished.string() + "'"};
   DetachedLauncher launcher;
   auto r = launcher.launch("/bin/sh", arguments);
-  ASSERT_TRUE(r) << r.error().debug();
+  ASSERT_THAT(r, IsOk());
   for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
     std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(std::filesystem::exists(marker));

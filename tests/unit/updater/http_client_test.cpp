@@ -10,6 +10,7 @@
 #include "support/connect_proxy.h"
 #include "support/https_test_server.h"
 #include "support/refused_library_call.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::platform {
 namespace {
@@ -134,12 +135,12 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, DeliversTheBodyChunkByChunkAsItArrives) {
   auto chunked = get("/chunked");
-  ASSERT_TRUE(chunked) << chunked.error().debug();
+  ASSERT_THAT(chunked, IsOk());
   EXPECT_EQ(chunked->chunks, (std::vector<std::size_t>{1000, 1000, 500}));
   EXPECT_FALSE(chunked->head->header("Content-Length"));
 
   auto sized = get("/sized");
-  ASSERT_TRUE(sized) << sized.error().debug();
+  ASSERT_THAT(sized, IsOk());
   EXPECT_EQ(sized->chunks, (std::vector<std::size_t>{1000, 1000, 500}));
   EXPECT_EQ(sized->head->header("content-length"), "2500");
   EXPECT_EQ(sized->head->reason, "OK");
@@ -147,7 +148,7 @@ TEST_F(HttpClientTest, DeliversTheBodyChunkByChunkAsItArrives) {
 
 TEST_F(HttpClientTest, SendsUserAgentAndHeaders) {
   auto r = get("/headers", true, {{"Accept", "application/json"}});
-  ASSERT_TRUE(r) << r.error().debug();
+  ASSERT_THAT(r, IsOk());
   EXPECT_EQ(r->body, "quillmar-updater/1.0.1|application/json");
 }
 
@@ -165,21 +166,20 @@ TEST_F(HttpClientTest, ReportsStatusesOutsideSuccess) {
 
 TEST_F(HttpClientTest, FollowsRedirectsOnlyToHttps) {
   auto secure = get("/to-https");
-  ASSERT_TRUE(secure) << secure.error().debug();
+  ASSERT_THAT(secure, IsOk());
   EXPECT_EQ(secure->head->status, 200);
 
   auto downgrade = get("/to-http");
-  ASSERT_FALSE(downgrade);
-  EXPECT_EQ(downgrade.error().kind(), "Network");
-  EXPECT_EQ(downgrade.error().message(),
-            "error sending request for url (" + server_.url("/to-http") +
-                "): Protocol \"http\" not supported or disabled in libcurl");
+  EXPECT_THAT(downgrade,
+              FailsWith(ErrorKind::network,
+                        "error sending request for url (" + server_.url("/to-http") +
+                            "): Protocol \"http\" not supported or disabled in libcurl"));
 }
 
 TEST_F(HttpClientTest, TrustsNoRootBeyondTheCompiledInOnesAndTheGivenOne) {
   auto r = get("/headers", false);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().kind(), "Network");
+  EXPECT_EQ(r.error().kind(), ErrorKind::network);
   EXPECT_NE(r.error().message().find("SSL certificate problem"), std::string::npos)
       << r.error().message();
 }
@@ -227,11 +227,11 @@ TEST_F(HttpClientTest, AnErrorOfTheHandlerEndsTheRequestWithIt) {
       [](const HttpResponseHead&) -> Result<BodyDecision> { return BodyDecision::read; },
       [&](std::span<const std::uint8_t>) -> Result<void> {
         ++chunks;
-        return fail("Print", "standard output is closed");
+        return fail(ErrorKind::io, "standard output is closed");
       }};
   auto r = client->get({server_.url("/chunked"), {}, "ua"}, handler);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().debug(), "Print(\"standard output is closed\")");
+  EXPECT_EQ(r.error().debug(), "Io(\"standard output is closed\")");
   EXPECT_EQ(chunks, 1);
 }
 
@@ -338,7 +338,7 @@ TEST_F(HttpClientTest, GoesThroughTheProxyOfTheEnvironmentExceptForNoProxyHosts)
                                   {"no_proxy", std::nullopt},    {"NO_PROXY", c.no_proxy}};
     ::setenv(c.proxy_variable, proxy.url().c_str(), 1);
     auto r = get("/headers");
-    ASSERT_TRUE(r) << r.error().debug();
+    ASSERT_THAT(r, IsOk());
     EXPECT_EQ(r->head->status, 200);
     const auto expected =
         c.proxied ? std::vector<std::string>{"127.0.0.1:" + std::to_string(server_.port())}

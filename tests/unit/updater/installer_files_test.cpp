@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/result_matchers.h"
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
@@ -63,10 +64,9 @@ TEST(ZipInstallerTest, ExtractsAndFindsTheInstaller) {
     Result<fs::path> found =
         extracted ? find_installer(folder) : std::unexpected(extracted.error());
     if (c.installer.empty()) {
-      ASSERT_FALSE(found);
-      EXPECT_EQ(found.error().message(), c.error);
+      EXPECT_THAT(found, FailsWithMessage(c.error));
     } else {
-      ASSERT_TRUE(found) << found.error().debug();
+      ASSERT_THAT(found, IsOk());
       EXPECT_EQ(found->filename(), c.installer);
       EXPECT_EQ(found->parent_path(), folder);
     }
@@ -79,7 +79,7 @@ TEST(ZipInstallerTest, UnreadableArchiveFailsWithTheReadersText) {
   auto broken = testing::bytes_of("PK\x03\x04 this is no archive");
   auto r = extract_zip(broken, root.path());
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().kind(), "Extract");
+  EXPECT_EQ(r.error().kind(), ErrorKind::extract);
   EXPECT_FALSE(r.error().message().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/semver.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::plugins::updater {
 namespace {
@@ -96,10 +97,9 @@ TEST(ManifestTest, ReadsOrRefusesEachShapeOfManifest) {
     SCOPED_TRACE(c.name);
     auto r = read_manifest(c.manifest);
     if (c.version.empty()) {
-      ASSERT_FALSE(r);
-      EXPECT_EQ(r.error().message(), c.error);
+      EXPECT_THAT(r, FailsWithMessage(c.error));
     } else {
-      ASSERT_TRUE(r) << r.error().debug();
+      ASSERT_THAT(r, IsOk());
       EXPECT_EQ(r->version.to_string(), c.version);
     }
   }
@@ -117,9 +117,10 @@ TEST(ManifestTest, PlatformsEntryWinsOverTopLevelPackage) {
   EXPECT_EQ(source->signature, "c2ln");
 
   auto missing = r->source_for("windows-aarch64");
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message(),
-            "the platform `windows-aarch64` was not found on the response `platforms` object");
+  EXPECT_THAT(
+      missing,
+      FailsWithMessage(
+          "the platform `windows-aarch64` was not found on the response `platforms` object"));
 }
 
 TEST(ManifestTest, ReadsPublicationDateAsAnInstant) {
@@ -128,7 +129,7 @@ TEST(ManifestTest, ReadsPublicationDateAsAnInstant) {
                           {"pub_date", "2026-01-31T13:30:00.25+01:30"},
                           {"url", "https://a.test/p"},
                           {"signature", "s"}});
-  ASSERT_TRUE(r) << r.error().debug();
+  ASSERT_THAT(r, IsOk());
   ASSERT_TRUE(r->pub_date);
   EXPECT_EQ(r->pub_date->unix_seconds, 1769860800);  // 2026-01-31T12:00:00Z
   EXPECT_EQ(r->pub_date->nanoseconds, 250000000u);

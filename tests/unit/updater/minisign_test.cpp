@@ -7,6 +7,7 @@
 
 #include "base/base64.h"
 #include "support/refused_library_call.h"
+#include "support/result_matchers.h"
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
@@ -60,12 +61,12 @@ TEST_F(MinisignTest, VerifiesPrehashedAndLegacySignaturesOfTheRealMinisign) {
     SCOPED_TRACE(legacy ? "legacy" : "prehashed");
     auto signature_text = minisign_sign(*keys_, package_path(), legacy, "time:1 file:package.bin");
     auto signature = MinisignSignature::parse(signature_text);
-    ASSERT_TRUE(signature) << signature.error().debug();
+    ASSERT_THAT(signature, IsOk());
     EXPECT_EQ(signature->algorithm,
               legacy ? base::MinisignAlgorithm::legacy : base::MinisignAlgorithm::prehashed);
     EXPECT_EQ(signature->trusted_comment, "time:1 file:package.bin");
     auto ok = verify(keys_->public_text(), signature_text, read_file(package_path()));
-    EXPECT_TRUE(ok) << ok.error().debug();
+    EXPECT_THAT(ok, IsOk());
   }
 }
 
@@ -107,9 +108,7 @@ TEST_F(MinisignTest, RefusesWhatDoesNotMatch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto r = verify(c.public_text, c.signature_text, c.data);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind(), "Signature");
-    EXPECT_EQ(r.error().message(), c.message);
+    EXPECT_THAT(r, FailsWith(ErrorKind::signature, c.message));
   }
 }
 
@@ -206,7 +205,7 @@ TEST(Base64Test, DecodesOnlyCanonicalPaddedText) {
     if (r) {
       EXPECT_EQ(std::string(r->begin(), r->end()), *c.decoded);
     } else {
-      EXPECT_EQ(r.error().kind(), "Base64");
+      EXPECT_EQ(r.error().kind(), ErrorKind::base64);
     }
   }
 }

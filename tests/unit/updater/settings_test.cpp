@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plugins/updater/updater_settings.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::plugins::updater {
 namespace {
@@ -64,11 +65,10 @@ TEST(UpdaterSettingsTest, ReadsTheSectionOrRefusesIt) {
     SCOPED_TRACE(c.name);
     auto r = UpdaterSettings::from_json(c.section);
     if (!c.error.empty()) {
-      ASSERT_FALSE(r);
-      EXPECT_EQ(r.error().message(), c.error);
+      EXPECT_THAT(r, FailsWithMessage(c.error));
       continue;
     }
-    ASSERT_TRUE(r) << r.error().debug();
+    ASSERT_THAT(r, IsOk());
     EXPECT_EQ(r->windows.install_mode, c.mode);
     EXPECT_EQ(r->windows.installer_args, c.installer_args);
   }

@@ -9,6 +9,7 @@
 
 #include "plugins/updater/updater.h"
 #include "support/https_test_server.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::plugins::updater {
 namespace {
@@ -97,7 +98,7 @@ class UpdaterMemoryTest : public ::testing::Test {
     };
     environment.launcher = std::make_shared<platform::DetachedLauncher>();
     auto built = Updater::build(std::move(settings), std::move(environment));
-    EXPECT_TRUE(built) << built.error().debug();
+    EXPECT_THAT(built, IsOk());
     return std::move(*built);
   }
 
@@ -134,7 +135,7 @@ TEST_F(UpdaterMemoryTest, AnAnnouncedSizeTakesNoMemoryBeforeTheData) {
         const std::size_t now = status_bytes("VmRSS");
         resident_growth.push_back(now > before ? now - before : 0);
         totals.push_back(total);
-        if (resident_growth.size() == 2) return fail("Test", "seen enough");
+        if (resident_growth.size() == 2) return fail(ErrorKind::test, "seen enough");
         return {};
       },
       [] { return Result<void>{}; });

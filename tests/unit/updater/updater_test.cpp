@@ -7,6 +7,7 @@
 
 #include "plugins/updater/install_plan.h"
 #include "support/https_test_server.h"
+#include "support/result_matchers.h"
 #include "support/temp_dir.h"
 #include "test_tools.h"
 
@@ -34,7 +35,7 @@ class RecordingLauncher final : public platform::Launcher {
   Result<void> launch(const std::string& file, std::span<const std::string> arguments) override {
     launches.push_back({file, {arguments.begin(), arguments.end()}});
     events.push_back("launch");
-    return fail("Io", "the shell refused");  // the updater must exit all the same
+    return fail(ErrorKind::io, "the shell refused");  // the updater must exit all the same
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> launches;
   std::vector<std::string> events;
@@ -153,7 +154,7 @@ class UpdaterTest : public ::testing::Test {
 
   Updater build(UpdaterSettings s, UpdaterEnvironment e) {
     auto updater = Updater::build(std::move(s), std::move(e));
-    EXPECT_TRUE(updater) << updater.error().debug();
+    EXPECT_THAT(updater, IsOk());
     return std::move(*updater);
   }
   Updater build() { return build(settings(), environment()); }
@@ -205,7 +206,9 @@ TEST_F(UpdaterTest, BuildNeedsEndpointsAndTheProgramsPath) {
             "EmptyEndpoints(\"Updater does not have any endpoints set.\")");
 
   auto e = environment();
-  e.program_path = [] { return Result<fs::path>{fail("Io", "No such file or directory")}; };
+  e.program_path = [] {
+    return Result<fs::path>{fail(ErrorKind::io, "No such file or directory")};
+  };
   auto no_path = Updater::build(settings(), std::move(e));
   ASSERT_FALSE(no_path);
   EXPECT_EQ(no_path.error().debug(), "Io(\"No such file or directory\")");
@@ -213,14 +216,12 @@ TEST_F(UpdaterTest, BuildNeedsEndpointsAndTheProgramsPath) {
   e = environment();
   e.launcher = nullptr;
   auto no_launcher = Updater::build(settings(), std::move(e));
-  ASSERT_FALSE(no_launcher);
-  EXPECT_EQ(no_launcher.error().message(), "the updater needs an HTTP client and a launcher");
+  EXPECT_THAT(no_launcher, FailsWithMessage("the updater needs an HTTP client and a launcher"));
 
   e = environment();
   e.program_path = [] { return Result<fs::path>{"quillmar"}; };
   auto no_folder = Updater::build(settings(), std::move(e));
-  ASSERT_FALSE(no_folder);
-  EXPECT_EQ(no_folder.error().message(), "Failed to determine updater package extract path.");
+  EXPECT_THAT(no_folder, FailsWithMessage("Failed to determine updater package extract path."));
 }
 
 TEST_F(UpdaterTest, CheckOffersOnlyANewerRelease) {
@@ -283,7 +284,7 @@ TEST_F(UpdaterTest, CheckOffersOnlyANewerRelease) {
       EXPECT_EQ(r.error().debug(), c.error);
       continue;
     }
-    ASSERT_TRUE(r) << r.error().debug();
+    ASSERT_THAT(r, IsOk());
     EXPECT_EQ(r->has_value(), c.offered.has_value());
     if (*r && c.offered) {
       EXPECT_EQ((*r)->version, *c.offered);
@@ -304,7 +305,8 @@ TEST_F(UpdaterTest, CheckTriesTheEndpointsInOrder) {
       build(settings({unreachable, server_.url("/missing.json"), server_.url("/good.json")}),
             environment())
           .check();
-  ASSERT_TRUE(first_fails && *first_fails) << (first_fails ? "" : first_fails.error().debug());
+  ASSERT_THAT(first_fails, IsOk());
+  ASSERT_TRUE(*first_fails);
   EXPECT_EQ((*first_fails)->version, "1.0.3");
 
   // A refused manifest is forgotten once a later endpoint answers with a good one.
@@ -317,9 +319,8 @@ TEST_F(UpdaterTest, CheckTriesTheEndpointsInOrder) {
   ASSERT_TRUE(last_refused && *last_refused);
 
   auto all_unreachable = build(settings({unreachable}), environment()).check();
-  ASSERT_FALSE(all_unreachable);
-  EXPECT_EQ(all_unreachable.error().message(),
-            "Could not fetch a valid release JSON from the remote");
+  EXPECT_THAT(all_unreachable,
+              FailsWithMessage("Could not fetch a valid release JSON from the remote"));
 }
 
 // An answer of 200 whose body breaks off or stalls, even before its first byte, fails the check
@@ -362,7 +363,7 @@ TEST_F(UpdaterTest, EndpointPlaceholdersAreFilledIn) {
       build(settings({server_.url("/{{current_version}}/{{target}}/{{arch}}/latest.json")}),
             environment())
           .check();
-  ASSERT_TRUE(path_form) << path_form.error().debug();
+  ASSERT_THAT(path_form, IsOk());
   EXPECT_FALSE(*path_form);
   EXPECT_EQ(fill_endpoint_placeholders("https://u.test/q?v={{current_version}}&t={{target}}",
                                        "1.0.1%2Bb"),
@@ -375,11 +376,12 @@ TEST_F(UpdaterTest, DownloadsChecksAndStartsAnExecutableInstaller) {
   offer_package("1.0.2", package, {1000, 1000, 500});
   const Updater updater = build();
   auto offer = updater.check();
-  ASSERT_TRUE(offer && *offer) << (offer ? "no offer" : offer.error().debug());
+  ASSERT_THAT(offer, IsOk());
+  ASSERT_TRUE(*offer) << "no offer";
 
   Progress progress;
   auto r = download_and_install(updater, **offer, progress);
-  ASSERT_TRUE(r) << r.error().debug();
+  ASSERT_THAT(r, IsOk());
   using Chunk = std::pair<std::size_t, std::optional<std::uint64_t>>;
   EXPECT_EQ(progress.chunks,
             (std::vector<Chunk>{{1000, std::nullopt}, {1000, std::nullopt}, {500, std::nullopt}}));
@@ -530,8 +532,7 @@ TEST_F(UpdaterTest, AcceptsLegacySignaturesAndEmptyPackagesReachTheKindCheck) {
   UpdateOffer empty{"1.0.2", "1.0.1", {}, {}, server_.url("/empty"), signed_package(""), {}};
   Progress none;
   auto r = download_and_install(build(), empty, none);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "invalid updater binary format");
+  EXPECT_THAT(r, FailsWithMessage("invalid updater binary format"));
   EXPECT_TRUE(none.chunks.empty());
   EXPECT_EQ(none.completions, 1);
 }

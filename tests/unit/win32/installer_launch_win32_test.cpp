@@ -10,6 +10,7 @@
 #include "platform/win32/windows_api.h"
 #include "plugins/updater/install_plan.h"
 #include "support/read_file.h"
+#include "support/result_matchers.h"
 #include "unit/win32/wine_process.h"
 
 namespace quillmar::plugins::updater {
@@ -51,7 +52,7 @@ Recorded launch_recorded(const fs::path& installer, const InstallCommand& comman
   SetEnvironmentVariableW(L"QUILLMAR_E2E_INSTALLER_RECORD", record.c_str());
   platform::DetachedLauncher launcher;
   auto launched = launcher.launch(to_utf8(installer.native()), command.arguments);
-  EXPECT_TRUE(launched) << launched.error().message();
+  EXPECT_THAT(launched, IsOk());
   EXPECT_TRUE(testing::wait_for_file(record)) << "the recorder did not run";
   Recorded recorded;
   recorded.command_line = testing::read_file(record);
@@ -214,7 +215,7 @@ TEST(InstallerLaunchTest, MsiexecFromTheSystemRootInstallsARealPackage) {
   EXPECT_EQ(fs::path(to_utf16(command.file)), fs::path(msiexec));
   platform::DetachedLauncher launcher;
   auto launched = launcher.launch(command.file, command.arguments);
-  ASSERT_TRUE(launched) << launched.error().message();
+  ASSERT_THAT(launched, IsOk());
   EXPECT_TRUE(testing::wait_for_file(installed, std::chrono::seconds{120}))
       << "msiexec did not install " << installed.string();
   uninstall(msiexec, package);

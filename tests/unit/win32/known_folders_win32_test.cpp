@@ -2,6 +2,7 @@
 
 #include "platform/executable_path.h"
 #include "platform/known_folders.h"
+#include "support/result_matchers.h"
 
 namespace quillmar::platform {
 namespace {
@@ -23,7 +24,7 @@ TEST(KnownFoldersWin32Test, EveryVariableResolvesToAnAbsolutePath) {
     auto folder = static_cast<KnownFolder>(i);
     SCOPED_TRACE(std::string(folder_variable(folder)));
     auto path = folders.resolve(folder);
-    ASSERT_TRUE(path) << path.error().message();
+    ASSERT_THAT(path, IsOk());
     EXPECT_TRUE(path->is_absolute()) << path->string();
     EXPECT_TRUE(path->has_root_name()) << "not a drive path: " << path->string();
     if (is_application_folder(folder)) {
@@ -50,9 +51,8 @@ TEST(KnownFoldersWin32Test, ProgramFoldersAreTheRunningProgramsFolder) {
 TEST(KnownFoldersWin32Test, ApplicationFoldersNeedAnIdentifier) {
   KnownFolders folders({"", "quillmar", {}}, process_environment());
   auto path = folders.resolve(KnownFolder::app_data);
-  ASSERT_FALSE(path);
-  EXPECT_EQ(path.error().message(),
-            "no $APPDATA folder on this machine (the application has no identifier)");
+  EXPECT_THAT(path, FailsWithMessage(
+                        "no $APPDATA folder on this machine (the application has no identifier)"));
 }
 
 }  // namespace

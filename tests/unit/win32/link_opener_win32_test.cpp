@@ -9,6 +9,7 @@
 #include "platform/win32/command_line.h"
 #include "platform/win32/utf16.h"
 #include "platform/win32/windows_api.h"
+#include "support/result_matchers.h"
 #include "unit/win32/wine_process.h"
 
 namespace quillmar::platform {
@@ -28,7 +29,7 @@ TEST(LinkOpenerWin32Test, TheRegisteredProgramGetsTheAddress) {
   ASSERT_EQ(added, std::optional<unsigned long>{0});
 
   auto opened = open_in_default_application("mailto:support@quillmar.test?subject=hi");
-  ASSERT_TRUE(opened) << opened.error().message();
+  ASSERT_THAT(opened, IsOk());
   ASSERT_TRUE(testing::wait_for_file(record));
   std::ifstream in(record, std::ios::binary);
   std::stringstream line;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/result_matchers.h"
+
 namespace quillmar::platform::win32 {
 namespace {
 
@@ -91,7 +93,7 @@ TEST(WebView2RuntimeLocator, FindsTheInstalledRuntimeTheWayItsInstallerRegisters
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto found = locate_webview2_engine(c.machine.source());
-    ASSERT_TRUE(found) << found.error().message();
+    ASSERT_THAT(found, IsOk());
     EXPECT_EQ(found->path.lexically_normal().wstring(), c.expected + kEngine);
     EXPECT_EQ(found->kind, RuntimeKind::installed);
   }
@@ -110,11 +112,11 @@ TEST(WebView2RuntimeLocator, NoUsableRuntimeIsNoRuntime) {
     SCOPED_TRACE(name);
     Machine nothing_usable = with({{user, kStable, folder}}, {folder + kEngine});
     auto found = locate_webview2_engine(nothing_usable.source());
-    ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().message(),
-              "the Microsoft Edge WebView2 Runtime is not installed; download and install the "
-              "Evergreen WebView2 Runtime from Microsoft: "
-              "https://developer.microsoft.com/microsoft-edge/webview2/");
+    EXPECT_THAT(
+        found, FailsWithMessage(
+                   "the Microsoft Edge WebView2 Runtime is not installed; download and install the "
+                   "Evergreen WebView2 Runtime from Microsoft: "
+                   "https://developer.microsoft.com/microsoft-edge/webview2/"));
   }
   EXPECT_FALSE(locate_webview2_engine(with({}, {}).source()));
 }
@@ -135,7 +137,7 @@ TEST(WebView2RuntimeLocator, AFixedFolderFromTheEnvironmentComesFirstAndAlone) {
     Machine with_both = with({{user, kStable, kUserRuntime}},
                              {kUserRuntime + kEngine, c.expected_folder + kEngine}, c.variable);
     auto found = locate_webview2_engine(with_both.source());
-    ASSERT_TRUE(found) << found.error().message();
+    ASSERT_THAT(found, IsOk());
     EXPECT_EQ(found->path.lexically_normal().wstring(), c.expected_folder + kEngine);
     EXPECT_EQ(found->kind, RuntimeKind::fixed_folder);
 

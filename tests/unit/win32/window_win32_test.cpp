@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win32/drop_target_win32.h"
+#include "support/result_matchers.h"
 #include "unit/win32/file_drag_data.h"
 
 namespace quillmar::platform::win32 {
@@ -133,7 +134,7 @@ class WindowWin32Test : public ::testing::Test {
 
   void open() {
     auto made = WindowWin32::create(spec_, nullptr, options_);
-    ASSERT_TRUE(made) << made.error().debug();
+    ASSERT_THAT(made, IsOk());
     window_ = std::move(*made);
   }
   HWND handle() const { return FindWindowW(L"QuillmarWindow", L"Window test"); }
