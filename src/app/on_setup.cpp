@@ -17,7 +17,7 @@ Result<void> on_setup(framework::ApplicationHandle& app) {
                      Error{ErrorKind::test_fault, "requested by QUILLMAR_TEST_FAULT"});
   }
   // Detached: nobody waits for the task, and the window serves the page meanwhile.
-  app.spawn([handle = app, announce_end = faults.requested("self-update-end")] {
+  app.spawn([handle = app, announce_end = app.context().variant.test_hooks] {
     const SelfUpdateEndLine end_line(announce_end);
     self_update(handle);
   });

@@ -2,10 +2,9 @@
 
 namespace quillmar::app {
 
-// Held by the self-update task. Told to announce (a test variant started with
-// QUILLMAR_TEST_FAULT=self-update-end), its end prints "test hook: the self-update task ended" on
-// standard error, after any report the task printed, so a test that checks that nothing more
-// happens waits for that line instead of sleeping. Elsewhere it prints nothing.
+// Held by the self-update task. Told to announce (a test variant), its end prints "test hook: the
+// self-update task ended" on standard error, after any report the task printed, so a test that
+// checks that nothing more happens waits for that line instead of sleeping.
 class SelfUpdateEndLine {
  public:
   explicit SelfUpdateEndLine(bool announce) : announce_(announce) {}

@@ -63,7 +63,8 @@ TestFaults build_test_faults() {
 }
 
 VariantConfig build_variant() {
-  return VariantConfig{compiled::extra_root_certificate(), build_test_faults()};
+  return VariantConfig{compiled::extra_root_certificate(), compiled::test_hooks(),
+                       build_test_faults()};
 }
 
 }  // namespace

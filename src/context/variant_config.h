@@ -24,6 +24,9 @@ class TestFaults {
 struct VariantConfig {
   // A PEM root certificate trusted besides the compiled-in roots.
   std::string_view extra_root_certificate;
+  // Test variants honour QUILLMAR_TEST_FAULT and say on standard error when the self-update
+  // task has ended.
+  bool test_hooks = false;
   TestFaults test_faults;
 };
 

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import processes, server, xwindows  # noqa: E402
 from harness.display import Display  # noqa: E402
 from harness.port_lock import PortLock  # noqa: E402
-from harness.program import UPDATE_TASK_END_POINT, UpdateTaskEndWait, _Capture  # noqa: E402
+from harness.program import UpdateTaskEndWait, _Capture  # noqa: E402
 from wine_desktop import end_wine_server  # noqa: E402
 
 MAIN_TITLE = "Quillmar Ai"
@@ -84,8 +84,7 @@ class WineProgram(UpdateTaskEndWait):
         env.update(self._display.env)
         env.update({"WINEPREFIX": self._settings.wine_prefix, "WINEDEBUG": "-all",
                     "HOME": os.path.join(self._settings.wine_prefix, "home"),
-                    "QUILLMAR_E2E_INSTALLER_RECORD": windows_path(self.installer_record),
-                    "QUILLMAR_TEST_FAULT": UPDATE_TASK_END_POINT})
+                    "QUILLMAR_E2E_INSTALLER_RECORD": windows_path(self.installer_record)})
         env.update(self._env)
         self._process = subprocess.Popen(
             ["wine", self._program], env=env, cwd=self.folder, stdin=subprocess.DEVNULL,

@@ -14,9 +14,8 @@ MAIN_TITLE = "Quillmar Ai"
 # toolkit may print warnings of their own, so tests look for reports, not for silence.
 FATAL_REPORT = b"' stopped at "
 DIALOG_TITLE = "更新提示"
-# A test hook (README): asked for with this point, the program says on standard error when its
-# self-update task has ended, after any report the task printed. A test's own fault replaces it.
-UPDATE_TASK_END_POINT = "self-update-end"
+# A test hook (README): the program says on standard error when its self-update task has ended,
+# after any report the task printed.
 UPDATE_TASK_ENDED = b"test hook: the self-update task ended\n"
 
 # The program's HTTP client honours these; the tests talk to loopback directly.
@@ -204,8 +203,7 @@ class Program(UpdateTaskEndWait):
         env.update(self._display.env)
         env.update(xdg)
         env.update({"HOME": home, "TMPDIR": self.temp_folder, "GDK_BACKEND": "x11",
-                    "NO_AT_BRIDGE": "1", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-                    "QUILLMAR_TEST_FAULT": UPDATE_TASK_END_POINT})
+                    "NO_AT_BRIDGE": "1", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
         env.update(self._extra_env)
         return env
 

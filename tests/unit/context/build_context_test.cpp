@@ -27,8 +27,9 @@ TEST(BuildContext, IdentityAndSwitches) {
   EXPECT_TRUE(context.config.app.global_script_interface);
   EXPECT_EQ(context.config.app.security, SecurityConfig{});
   EXPECT_FALSE(context.config.app.tray_icon);
-  // The production configuration trusts no root beside the compiled-in ones.
+  // The production configuration trusts no root beside the compiled-in ones and has no hooks.
   EXPECT_TRUE(context.variant.extra_root_certificate.empty());
+  EXPECT_FALSE(context.variant.test_hooks);
   EXPECT_EQ(
       context.config.bundle.icons,
       (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
